@@ -1,0 +1,1 @@
+int vl_core_placeholder() { return 0; }

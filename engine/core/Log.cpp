@@ -21,9 +21,12 @@ LogState& State() {
 }
 const char* LevelName(LogLevel l) {
     switch (l) {
-        case LogLevel::Info: return "INFO";
-        case LogLevel::Warning: return "WARNING";
-        case LogLevel::Error: return "ERROR";
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warning:
+            return "WARNING";
+        case LogLevel::Error:
+            return "ERROR";
     }
     return "INFO";
 }
@@ -84,9 +87,13 @@ std::string Log::PathOf(const GameObject* object) {
     return (r && object) ? r(object) : std::string();
 }
 
-void Log::SetPathResolver(std::string (*resolver)(const GameObject*)) { State().resolver = resolver; }
+void Log::SetPathResolver(std::string (*resolver)(const GameObject*)) {
+    State().resolver = resolver;
+}
 
-void Log::SetEcho(bool toStderr) { State().echo = toStderr; }
+void Log::SetEcho(bool toStderr) {
+    State().echo = toStderr;
+}
 
 int Log::AddSink(std::function<void(const LogLine&)> sink) {
     auto& s = State();
@@ -108,7 +115,9 @@ void Log::RemoveSink(int id) {
 LogCapture::LogCapture() {
     id_ = Log::AddSink([this](const LogLine& l) { lines_.push_back(l); });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(id_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(id_);
+}
 
 int LogCapture::Count(LogLevel level, std::string_view fragment) const {
     int n = 0;

@@ -20,7 +20,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void Info(std::string_view text, const GameObject* context = nullptr);
     static void Warning(std::string_view text, const GameObject* context = nullptr);
     static void Error(std::string_view text, const GameObject* context = nullptr);
@@ -44,7 +44,7 @@ public:
 
 // Collects every line written while it lives; tests use it to assert on the log.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -57,7 +57,7 @@ public:
     void Clear() { lines_.clear(); }
     std::string Dump() const;
 
-private:
+  private:
     int id_;
     std::vector<LogLine> lines_;
 };

@@ -1,1 +1,0 @@
-int vl_core_placeholder() { return 0; }

@@ -1,0 +1,183 @@
+#include "engine/platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace vl {
+
+namespace {
+
+std::string ParentOf(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+void Fail(const std::string& path, std::string_view what, int err) {
+    Log::Write(LogLevel::Error,
+               "Cannot write file " + path + ": " + std::string(what) + ": " + ErrnoText(err),
+               path);
+}
+
+// Writes everything, riding over short writes and signals.
+int WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string ErrnoText(int err) {
+    std::error_code ec(err, std::generic_category());
+    return ec.message();
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    if (path.empty() || path.back() == '/') {
+        Fail(path, "not a file path", EINVAL);
+        return false;
+    }
+    const std::string dir = ParentOf(path);
+    // A name unique within this process and across processes; the leading dot keeps it out
+    // of casual listings should a crash leave one behind.
+    static std::atomic<unsigned> counter{0};
+    const auto slash = path.find_last_of('/');
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string prefix =
+        slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    const std::string temp = prefix + "." + base + ".tmp-" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1));
+
+    // Keep the permissions of the file being replaced; a new file gets the usual 0644.
+    mode_t mode = 0644;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            Fail(path, "target is a folder", EISDIR);
+            return false;
+        }
+        mode = st.st_mode & 07777;
+    }
+
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0) {
+        Fail(path, "cannot create temporary file", errno);
+        return false;
+    }
+    auto abandon = [&](std::string_view what, int err) {
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        Fail(path, what, err);
+        return false;
+    };
+    if (int err = WriteAll(fd, bytes); err != 0) return abandon("write failed", err);
+    if (::fsync(fd) != 0) return abandon("fsync failed", errno);
+    int closeResult = ::close(fd);
+    fd = -1;
+    if (closeResult != 0) return abandon("close failed", errno);
+    if (::rename(temp.c_str(), path.c_str()) != 0) return abandon("rename failed", errno);
+
+    // Make the rename itself durable. Some file systems cannot sync a folder (EINVAL); the
+    // data is in place there and nothing more can be done, so that is not a failure.
+    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) {
+        Fail(path, "cannot open folder to sync it", errno);
+        return false;
+    }
+    int syncResult = ::fsync(dfd);
+    int syncErr = errno;
+    ::close(dfd);
+    if (syncResult != 0 && syncErr != EINVAL && syncErr != EROFS) {
+        Fail(path, "folder fsync failed after the file was replaced", syncErr);
+        return false;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+    out.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int err = errno;
+        if (err != ENOENT) {
+            Log::Write(LogLevel::Error, "Cannot open file " + path + ": " + ErrnoText(err), path);
+        }
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        Log::Write(LogLevel::Error, "Cannot read " + path + ": not a regular file", path);
+        return false;
+    }
+    if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+    char buffer[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            out.clear();
+            Log::Write(LogLevel::Error, "Cannot read file " + path + ": " + ErrnoText(err), path);
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SetAside(const std::string& path, std::string_view suffix) {
+    std::string target = path + std::string(suffix);
+    if (suffix.empty() || ::rename(path.c_str(), target.c_str()) != 0) {
+        int err = suffix.empty() ? EINVAL : errno;
+        Log::Write(LogLevel::Error,
+                   "Cannot set aside " + path + " as " + target + ": " + ErrnoText(err), path);
+        return {};
+    }
+    return target;
+}
+
+bool EnsureDirectory(const std::string& path) {
+    if (path.empty()) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    std::error_code statEc;
+    if (std::filesystem::is_directory(path, statEc)) return true;
+    Log::Write(LogLevel::Error,
+               "Cannot create folder " + path + ": " +
+                   (ec ? ec.message() : std::string("a file of that name is in the way")),
+               path);
+    return false;
+}
+
+}  // namespace vl

@@ -1,0 +1,35 @@
+#pragma once
+// Whole-file reads and crash-safe writes. A write either replaces the target completely or
+// leaves the old file untouched: a full disk, a missing folder or a power cut never leaves a
+// half-written save behind.
+#include <string>
+#include <string_view>
+
+namespace vl {
+
+// Writes `bytes` to a temporary file beside `path`, flushes it to the device, renames it over
+// `path` and flushes the folder entry. On failure the temporary file is removed, the old file
+// stays as it was, an error naming the path and the system's reason is logged, and false is
+// returned.
+bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+// Reads the whole file into `out` (cleared first). False when it does not exist, is not a
+// regular file or cannot be read; a missing file is not logged (callers treat it as "use
+// defaults"), other failures are.
+bool ReadFile(const std::string& path, std::string& out);
+
+// True when `path` names an existing regular file.
+bool FileExists(const std::string& path);
+
+// Moves a damaged file out of the way to `path + suffix` (replacing an older copy there) so
+// that the next save does not destroy the evidence. Returns the new path, or empty when the
+// rename failed (logged).
+std::string SetAside(const std::string& path, std::string_view suffix);
+
+// Creates the folder and any missing parents. True when it exists as a folder afterwards.
+bool EnsureDirectory(const std::string& path);
+
+// The text of an errno value, e.g. "No space left on device".
+std::string ErrnoText(int err);
+
+}  // namespace vl

@@ -569,3 +569,10 @@ concept HasTypeReflect = requires(TypeBuilder<T>& b) {
     }                                                        \
                                                              \
   private:
+
+// At namespace scope in a component's .cpp file of an object library: makes the type known
+// to scene files before main runs.
+#define VL_REGISTER_TYPE(Type)                                       \
+    namespace {                                                      \
+    [[maybe_unused]] const bool vlRegistered_##Type = (Type::StaticType(), true); \
+    }

@@ -21,6 +21,11 @@ class Component : public Object {
     const TypeInfo* GetType() const override { return StaticType(); }
 
     ~Component() override;
+
+    // Components come from size-class slabs: components of one type made together sit
+    // together in memory, so the every-frame dispatch streams through them.
+    static void* operator new(std::size_t n);
+    static void operator delete(void* p, std::size_t n) noexcept;
     // Named after its scene object.
     std::string ToString() const override;
 

@@ -572,7 +572,7 @@ concept HasTypeReflect = requires(TypeBuilder<T>& b) {
 
 // At namespace scope in a component's .cpp file of an object library: makes the type known
 // to scene files before main runs.
-#define VL_REGISTER_TYPE(Type)                                       \
-    namespace {                                                      \
+#define VL_REGISTER_TYPE(Type)                                                    \
+    namespace {                                                                   \
     [[maybe_unused]] const bool vlRegistered_##Type = (Type::StaticType(), true); \
     }

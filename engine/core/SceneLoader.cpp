@@ -11,8 +11,6 @@ namespace vl {
 
 namespace {
 
-const std::unordered_set<std::string> kReservedComponentKeys = {"type", "id", "enabled"};
-
 struct Placement {
     const Template* tmpl = nullptr;
     std::unordered_map<Object*, Object*> map;  // prototype part -> its copy here
@@ -21,7 +19,7 @@ struct Placement {
 class FileContext : public LoadContext {
   public:
     std::string file;
-    std::string objectPath;
+    const GameObject* object = nullptr;  // the object being read, for warnings
     std::unordered_map<int64_t, Object*> ids;
     std::unordered_map<int64_t, Placement> placements;
 
@@ -58,14 +56,14 @@ class FileContext : public LoadContext {
         return it->second;
     }
     void Warn(const std::string& text) override {
-        Log::Write(LogLevel::Warning, text + " (" + file + ")", objectPath);
+        Log::Write(LogLevel::Warning, text + " (" + file + ")",
+                   object ? object->Path() : std::string());
     }
 };
 
 struct PendingFields {
     Component* component;
     const Json* json;
-    std::string path;
 };
 
 class CopyMap : public CopyContext {
@@ -121,9 +119,11 @@ void ReadComponentFields(Component* c, const Json& j, FileContext& ctx) {
     }
     const TypeInfo* t = c->GetType();
     for (auto it = j.begin(); it != j.end(); ++it) {
-        if (kReservedComponentKeys.count(it.key())) continue;
-        const FieldInfo* f = t->FindField(it.key());
-        ctx.fieldPath = t->name + "." + it.key();
+        const std::string& key = it.key();
+        if (key == "type" || key == "id" || key == "enabled") continue;
+        const FieldInfo* f = t->FindField(key);
+        // Reuses the string's storage: no allocation per field once it has grown.
+        ctx.fieldPath.assign(t->name).append(".").append(key);
         if (!f) {
             ctx.Warn("unknown field " + ctx.fieldPath);
             continue;
@@ -152,7 +152,7 @@ class SceneLoader {
             LinkChild(go, parent);
         else
             w_.AttachRoot(go, scene);
-        ctx_.objectPath = go->Path();
+        ctx_.object = go;
         Register(j, go);
         ReadObjectHeader(j, go, ctx_);
         if (j.contains("components")) {
@@ -161,7 +161,7 @@ class SceneLoader {
                 ctx_.Warn("components is not a list");
             } else {
                 for (const Json& cj : comps) {
-                    ctx_.objectPath = go->Path();
+                    ctx_.object = go;
                     if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
                         ctx_.Warn("component entry without a type");
                         continue;
@@ -176,7 +176,7 @@ class SceneLoader {
                         t == Transform::StaticType() ? go->transform() : go->AddComponent(t);
                     if (!c) continue;
                     Register(cj, c);
-                    pending_.push_back(PendingFields{c, &cj, go->Path()});
+                    pending_.push_back(PendingFields{c, &cj});
                 }
             }
         }
@@ -208,7 +208,7 @@ class SceneLoader {
         CopyMap cm;
         cm.map = &pl.map;
         World::CopyFields(comps, cm);
-        ctx_.objectPath = go->Path();
+        ctx_.object = go;
         ReadObjectHeader(j, go, ctx_);
         if (j.contains("id") && j["id"].is_number_integer()) {
             const int64_t id = j["id"].get<int64_t>();
@@ -249,10 +249,10 @@ class SceneLoader {
                     continue;
                 }
                 if (auto* go = dynamic_cast<GameObject*>(target)) {
-                    ctx_.objectPath = go->Path();
+                    ctx_.object = go;
                     ReadObjectHeader(o, go, ctx_);
                 } else if (auto* c = dynamic_cast<Component*>(target)) {
-                    ctx_.objectPath = c->gameObject()->Path();
+                    ctx_.object = c->gameObject();
                     if (o.contains("fields")) {
                         Json f = o["fields"];
                         if (o.contains("enabled")) f["enabled"] = o["enabled"];
@@ -267,7 +267,7 @@ class SceneLoader {
 
     void ReadAllFields() {
         for (auto& p : pending_) {
-            ctx_.objectPath = p.path;
+            ctx_.object = p.component->gameObject();
             ReadComponentFields(p.component, *p.json, ctx_);
         }
         pending_.clear();
@@ -547,9 +547,11 @@ void World::ApplySceneLoads() {
 }
 
 void World::UnloadScene(Scene* s) {
-    std::vector<GameObject*> roots = s->roots_;
+    std::vector<GameObject*> roots;
+    roots.swap(s->roots_);
     for (GameObject* go : roots) {
         if (!go->destroyed_) MarkDestroyed(go);
+        go->scene_ = nullptr;  // already out of the root list: no search per object
         FreeObject(go);
     }
     s->loaded_ = false;

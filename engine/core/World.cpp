@@ -159,11 +159,11 @@ void World::QueueStart(Component* c) {
 }
 
 void World::ActivateTree(GameObject* root) {
-    // Pre-order; an object whose own flag is off keeps its subtree inactive.
-    struct Item {
-        GameObject* go;
-    };
-    std::vector<GameObject*> stack{root};
+    // Pre-order; an object whose own flag is off keeps its subtree inactive. Hooks may activate
+    // other trees, so each call keeps its own stack.
+    std::vector<GameObject*> stack;
+    stack.reserve(16);
+    stack.push_back(root);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -275,12 +275,21 @@ void World::RunUpdates(int which) {
     for (size_t li = 0; li < order.size(); ++li) {
         UpdateList* l = order[li];
         const size_t n = l->items.size();
+        // Components live in separate allocations: fetch a few ahead so the dispatch is not
+        // bound by memory latency on large scenes.
+        Component** items = l->items.data();
         if (which == 0) {
-            for (size_t i = 0; i < n; ++i)
-                if (Component* c = l->items[i]) c->Update();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 8 < n && items[i + 8]) __builtin_prefetch(items[i + 8]);
+                if (Component* c = items[i]) c->Update();
+                items = l->items.data();
+            }
         } else {
-            for (size_t i = 0; i < n; ++i)
-                if (Component* c = l->items[i]) c->LateUpdate();
+            for (size_t i = 0; i < n; ++i) {
+                if (i + 8 < n && items[i + 8]) __builtin_prefetch(items[i + 8]);
+                if (Component* c = items[i]) c->LateUpdate();
+                items = l->items.data();
+            }
         }
     }
     // Close the holes left by components disabled or destroyed, keeping the order stable.

@@ -1,0 +1,264 @@
+#include "engine/l10n/Localization.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace vl {
+
+namespace {
+
+const Language& FallbackLanguage() {
+    static const Language english{"English", "en", false, "Latin"};
+    return english;
+}
+
+// "de_DE" and "de-de" compare equal; so do letters of different case.
+bool SameCode(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        char x =
+            a[i] == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
+        char y =
+            b[i] == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool ReadJson(const std::string& path, nlohmann::json& out) {
+    std::ifstream in(path);
+    if (!in) {
+        Log::Write(LogLevel::Error, "cannot open localisation file", path);
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Write(LogLevel::Error, std::string("localisation file is not valid JSON: ") + e.what(),
+                   path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Localization::Load(const std::string& directory) {
+    languages_.clear();
+    tables_.clear();
+    warnedMissing_.clear();
+    current_ = default_ = 0;
+    directory_ = directory;
+
+    const std::string listPath = directory + "/languages.json";
+    nlohmann::json list;
+    if (!ReadJson(listPath, list)) return false;
+    if (!list.is_object() || !list.contains("languages") || !list["languages"].is_array()) {
+        Log::Write(LogLevel::Error, "languages.json needs a \"languages\" array", listPath);
+        return false;
+    }
+    for (const auto& entry : list["languages"]) {
+        if (!entry.is_object() || !entry.value("code", nlohmann::json()).is_string()) {
+            Log::Write(LogLevel::Warning, "skipping a language without a code", listPath);
+            continue;
+        }
+        Language lang;
+        lang.code = entry["code"].get<std::string>();
+        lang.name = entry.value("name", lang.code);
+        lang.rightToLeft = entry.value("rightToLeft", false);
+        lang.font = entry.value("font", std::string("Latin"));
+
+        Table table;
+        const std::string tablePath = directory + "/" + lang.code + ".json";
+        nlohmann::json terms;
+        if (ReadJson(tablePath, terms)) {
+            if (!terms.is_object()) {
+                Log::Write(LogLevel::Error, "a translation table must be an object of terms",
+                           tablePath);
+            } else {
+                for (auto it = terms.begin(); it != terms.end(); ++it) {
+                    if (it.value().is_string()) {
+                        table.emplace(it.key(), it.value().get<std::string>());
+                    } else {
+                        Log::Write(LogLevel::Warning,
+                                   "term \"" + it.key() + "\" is not a text; skipped", tablePath);
+                    }
+                }
+            }
+        }
+        languages_.push_back(std::move(lang));
+        tables_.push_back(std::move(table));
+    }
+    if (languages_.empty()) {
+        Log::Write(LogLevel::Error, "no languages listed", listPath);
+        return false;
+    }
+    const std::string defaultCode = list.value("default", std::string("en"));
+    const Language* def = FindLanguage(defaultCode);
+    if (!def) {
+        Log::Write(LogLevel::Warning,
+                   "default language \"" + defaultCode + "\" is not listed; using the first",
+                   listPath);
+        def = &languages_.front();
+    }
+    default_ = current_ = static_cast<size_t>(def - languages_.data());
+    return true;
+}
+
+bool Localization::Reload() {
+    const std::string code = CurrentLanguage().code;
+    const std::string directory = directory_;
+    const bool ok = Load(directory);
+    if (const Language* lang = FindLanguage(code))
+        current_ = static_cast<size_t>(lang - languages_.data());
+    Notify();
+    return ok;
+}
+
+const Language* Localization::FindLanguage(std::string_view nameOrCode) const {
+    for (const auto& l : languages_)
+        if (SameCode(l.code, nameOrCode)) return &l;
+    for (const auto& l : languages_)
+        if (SameCode(l.name, nameOrCode)) return &l;
+    return nullptr;
+}
+
+const Language* Localization::LanguageForLocale(std::string_view locale) const {
+    // Drop ".UTF-8" and "@modifier": only language and region choose a table.
+    size_t cut = locale.find_first_of(".@");
+    if (cut != std::string_view::npos) locale = locale.substr(0, cut);
+    if (locale.empty() || locale == "C" || locale == "POSIX") return nullptr;
+    for (const auto& l : languages_)
+        if (SameCode(l.code, locale)) return &l;
+    std::string_view bare = locale.substr(0, locale.find_first_of("_-"));
+    for (const auto& l : languages_)
+        if (SameCode(l.code, bare)) return &l;
+    // A table for a region ("pt-BR") still serves a bare locale of its language ("pt").
+    for (const auto& l : languages_) {
+        std::string_view code = l.code;
+        if (SameCode(code.substr(0, code.find_first_of("_-")), bare)) return &l;
+    }
+    return nullptr;
+}
+
+std::string Localization::SystemLocale() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && *v) return v;
+    }
+    return {};
+}
+
+void Localization::ChooseInitialLanguage(std::string_view storedPreference,
+                                         std::string_view systemLocale) {
+    const Language* chosen = nullptr;
+    if (!storedPreference.empty()) {
+        chosen = FindLanguage(storedPreference);
+        if (!chosen)
+            Log::Write(LogLevel::Warning,
+                       "stored language \"" + std::string(storedPreference) + "\" is unknown",
+                       directory_);
+    }
+    if (!chosen) chosen = LanguageForLocale(systemLocale);
+    if (!chosen && !languages_.empty()) chosen = &languages_[default_];
+    if (!chosen) return;
+    SwitchTo(static_cast<size_t>(chosen - languages_.data()));
+}
+
+bool Localization::SetLanguage(std::string_view nameOrCode) {
+    const Language* lang = FindLanguage(nameOrCode);
+    if (!lang) {
+        Log::Write(LogLevel::Warning, "unknown language \"" + std::string(nameOrCode) + "\"",
+                   directory_);
+        return false;
+    }
+    size_t index = static_cast<size_t>(lang - languages_.data());
+    if (index == current_) return true;
+    if (preferenceWriter_) preferenceWriter_(lang->code);
+    SwitchTo(index);
+    return true;
+}
+
+void Localization::SwitchTo(size_t index) {
+    current_ = index;
+    Notify();
+}
+
+const Language& Localization::CurrentLanguage() const {
+    return languages_.empty() ? FallbackLanguage() : languages_[current_];
+}
+
+const Localization::Table* Localization::TableFor(std::string_view code) const {
+    for (size_t i = 0; i < languages_.size(); ++i)
+        if (SameCode(languages_[i].code, code)) return &tables_[i];
+    return nullptr;
+}
+
+TranslateResult Localization::TranslateIn(std::string_view code, std::string_view term,
+                                          std::string& out) const {
+    const Table* table = TableFor(code);
+    auto it = table ? table->find(term) : Table::const_iterator();
+    if (!table || it == table->end()) {
+        out.assign(term);
+        std::string key(code);
+        key += '\n';
+        key += term;
+        if (warnedMissing_.insert(std::move(key)).second)
+            Log::Write(LogLevel::Warning,
+                       "missing translation of \"" + std::string(term) + "\" in language \"" +
+                           std::string(code) + "\"",
+                       directory_);
+        return TranslateResult::Missing;
+    }
+    out = it->second;
+    return out.empty() ? TranslateResult::Empty : TranslateResult::Found;
+}
+
+TranslateResult Localization::Translate(std::string_view term, std::string& out) const {
+    TranslateResult r = TranslateIn(CurrentLanguage().code, term, out);
+    if (r == TranslateResult::Empty && current_ != default_ && default_ < tables_.size()) {
+        auto it = tables_[default_].find(term);
+        if (it != tables_[default_].end()) out = it->second;
+    }
+    return r;
+}
+
+std::string Localization::Get(std::string_view term) const {
+    std::string out;
+    Translate(term, out);
+    return out;
+}
+
+int Localization::Subscribe(std::function<void()> listener) {
+    int id = nextListenerId_++;
+    listeners_.push_back({id, std::move(listener), true});
+    return id;
+}
+
+void Localization::Unsubscribe(int id) {
+    for (auto& l : listeners_) {
+        if (l.id == id) l.alive = false;
+    }
+    // Compacting while a notification walks the list would move entries under it.
+    if (notifyDepth_ == 0) std::erase_if(listeners_, [](const Listener& l) { return !l.alive; });
+}
+
+void Localization::Notify() {
+    ++notifyDepth_;
+    const size_t count = listeners_.size();  // listeners added now wait for the next change
+    for (size_t i = 0; i < count; ++i) {
+        if (!listeners_[i].alive) continue;
+        // A copy: the listener may subscribe others, which can move the vector.
+        auto fn = listeners_[i].fn;
+        fn();
+    }
+    if (--notifyDepth_ == 0) std::erase_if(listeners_, [](const Listener& l) { return !l.alive; });
+}
+
+}  // namespace vl

@@ -16,6 +16,10 @@ bool InvokeLater(const auto& a, const auto& b) {
 World::World() : scheduler_(std::make_unique<Scheduler>()) {
     current_ = this;
     Log::SetPathResolver(&GameObject::PathOf);
+    // The core's own types are named by scene files too.
+    GameObject::StaticType();
+    Transform::StaticType();
+    Behaviour::StaticType();
     persistent_ = NewScene("DontDestroyOnLoad");
     persistent_->loaded_ = true;
     templates_ = NewScene("__templates");

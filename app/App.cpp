@@ -1,0 +1,142 @@
+#include "app/App.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "app/Frontend.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputScript.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
+
+#ifndef VL_DEFAULT_CONTENT_DIR
+#define VL_DEFAULT_CONTENT_DIR "content"
+#endif
+
+namespace vl {
+
+int RunApp(const std::vector<std::string>& args) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(args, o, error)) {
+        std::fprintf(stderr, "vorrelund: %s\n%s", error.c_str(), Usage().c_str());
+        return 2;
+    }
+    if (o.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    return RunApp(o);
+}
+
+int RunApp(const Options& o) {
+    if (!o.logFile.empty()) Log::SetFile(o.logFile);
+    if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+    if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
+    if (!o.platform.empty()) {
+        auto family = Platform::FromIdentifier(o.platform);
+        if (!family) {
+            std::fprintf(stderr, "vorrelund: unknown platform %s\n", o.platform.c_str());
+            return 2;
+        }
+        Platform::SetOverride(*family);
+    }
+    Screen::SetSize(o.screenWidth, o.screenHeight);
+    if (o.dpi) Screen::SetDpi(*o.dpi);
+    if (o.touch) Screen::SetTouchSupported(*o.touch);
+
+    World world;
+    if (o.seed) world.random.Seed(*o.seed);
+    std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
+    world.SetContentRoot(content);
+    if (!world.LoadSceneList()) return 1;
+    const std::string first = o.scene.empty() ? world.openingScene() : o.scene;
+    if (!world.CanLoad(first)) {
+        std::fprintf(stderr, "vorrelund: scene %s is not in the scene list of %s\n", first.c_str(),
+                     content.c_str());
+        return 2;
+    }
+
+    InputScript script;
+    if (!o.inputScript.empty() && !script.LoadFile(o.inputScript)) {
+        std::fprintf(stderr, "vorrelund: cannot read the input script %s\n", o.inputScript.c_str());
+        return 2;
+    }
+
+    std::unique_ptr<Frontend> frontend =
+        o.headless ? MakeHeadlessFrontend(o) : MakeWindowFrontend(o);
+    if (!frontend) return 1;
+
+    InputState& input = Input::State();
+    InputMap& actions = Input::Actions();
+    input.SetScreenSize(Screen::Width(), Screen::Height());
+    input.SetTouchSupported(Screen::TouchSupported());
+    // An outside content folder brings its own scenes; engine assets it lacks come from ours.
+    auto contentFile = [&](const std::string& rel) {
+        const std::string own = content + "/" + rel;
+        if (std::filesystem::exists(own)) return own;
+        return std::string(VL_DEFAULT_CONTENT_DIR) + "/" + rel;
+    };
+    actions.LoadFile(contentFile("input/bindings.json"));
+    AudioMixer& mixer = Audio::Mixer();
+    mixer.LoadMixerFile(contentFile("audio/mixer.json"));
+    mixer.Open(o.headless ? AudioOutput::Recording : AudioOutput::Device);
+
+    // Devices are sampled first in every frame, before any component reads them.
+    world.AddSystem(Phase::Input, [&] {
+        input.BeginFrame();
+        frontend->PumpEvents(world, input);
+        if (!o.inputScript.empty()) script.Apply(input, world.time.time);
+        input.EndEventPump();
+        actions.Update(input, world.time.time);
+        mixer.SetGameTime(world.time.time);
+    });
+    world.AddSystem(Phase::Render, [&] { frontend->Render(world); });
+
+    world.LoadSceneImmediate(first);
+
+    const double dt = o.fixedDt.value_or(1.0 / 60.0);
+    long frameLimit = -1;
+    if (o.frames) frameLimit = *o.frames;
+    double timeLimit = -1;
+    if (o.seconds) timeLimit = *o.seconds;
+    if (o.headless && frameLimit < 0 && timeLimit < 0)
+        // Without a limit a headless run plays its input script to the end, plus one second.
+        timeLimit = o.inputScript.empty() ? 0 : script.EndTime() + 1.0;
+
+    const bool fixedStep = o.headless || o.fixedDt.has_value();
+    auto last = std::chrono::steady_clock::now();
+    long frames = 0;
+    while (!world.quitRequested && !Platform::QuitRequested() && !frontend->CloseRequested()) {
+        if (frameLimit >= 0 && frames >= frameLimit) break;
+        if (timeLimit >= 0 && frames > 0 && world.time.time + dt > timeLimit + 1e-9) break;
+        double step = dt;
+        if (!fixedStep) {
+            const auto now = std::chrono::steady_clock::now();
+            step = std::chrono::duration<double>(now - last).count();
+            last = now;
+            // A dragged window or a debugger stop must not make game time jump by seconds.
+            if (step > 0.1) step = 0.1;
+        }
+        world.Step(step);
+        frontend->EndFrame();
+        ++frames;
+    }
+    world.Quit();
+    Prefs::Instance().Save();
+    frontend->Shutdown(world);
+    mixer.Close();
+    Log::SetFile("");
+    return 0;
+}
+
+}  // namespace vl

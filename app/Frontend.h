@@ -1,0 +1,28 @@
+#pragma once
+// What the frame loop talks to around the world: events in, a picture out.
+#include <memory>
+
+#include "app/Options.h"
+
+namespace vl {
+
+class World;
+class InputState;
+
+class Frontend {
+  public:
+    virtual ~Frontend() = default;
+    // Inside the input phase, between the input state's BeginFrame and EndEventPump.
+    virtual void PumpEvents(World& world, InputState& input) = 0;
+    virtual void Render(World& world) = 0;
+    virtual void EndFrame() = 0;  // present, wait for the frame cap
+    virtual bool CloseRequested() const = 0;
+    virtual void Shutdown(World& world) = 0;
+};
+
+// No window and no GPU: the input script is the only input.
+std::unique_ptr<Frontend> MakeHeadlessFrontend(const Options& o);
+// A window with the renderer; null (with an error line) when no window can be had.
+std::unique_ptr<Frontend> MakeWindowFrontend(const Options& o);
+
+}  // namespace vl

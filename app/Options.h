@@ -1,0 +1,34 @@
+#pragma once
+// Command-line options of the game binary.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vl {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::string scene;  // empty: the scene list's opening scene
+    std::optional<long> frames;
+    std::optional<double> seconds;
+    std::optional<double> fixedDt;  // headless always steps; default 1/60
+    std::string inputScript;
+    std::string dataDir;
+    std::string configDir;
+    std::string contentDir;
+    std::string logFile;
+    std::optional<unsigned long long> seed;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    std::optional<float> dpi;
+    std::string platform;  // pretend to be another platform (tests of its branches)
+    std::optional<bool> touch;
+    bool fullscreen = false;
+};
+
+// False with a message for bad arguments.
+bool ParseOptions(const std::vector<std::string>& args, Options& out, std::string& error);
+std::string Usage();
+
+}  // namespace vl

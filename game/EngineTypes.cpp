@@ -1,0 +1,12 @@
+// The engine's component types that scenes name; the game is an object library, so these
+// registrations always reach the binary and the game's tests.
+#include "engine/audio/AudioComponents.h"
+#include "engine/physics/Colliders2D.h"
+
+namespace {
+[[maybe_unused]] const bool kEngineTypes = [] {
+    vl::Physics2D::RegisterTypes();
+    vl::RegisterAudioTypes();
+    return true;
+}();
+}  // namespace

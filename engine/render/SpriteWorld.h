@@ -1,0 +1,174 @@
+#pragma once
+// Sprite drawing items and their draw order. The component layer creates one item per
+// sprite renderer (and per text), writes its fields when they change, and reads back
+// `visible`. Items and sorting groups are named by generational handles, so a handle kept
+// by a destroyed owner is detectably stale instead of dangling.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "engine/render/SortingLayers.h"
+#include "engine/render/Texture.h"
+
+namespace vl {
+
+class Material;
+
+struct SpriteHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;  // 0 = null
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const SpriteHandle&) const = default;
+};
+
+struct SortGroupHandle {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+    explicit operator bool() const { return generation != 0; }
+    bool operator==(const SortGroupHandle&) const = default;
+};
+
+// Axis-aligned box.
+struct Bounds3 {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+    glm::vec3 Center() const { return (min + max) * 0.5f; }
+    glm::vec3 Extents() const { return (max - min) * 0.5f; }
+    glm::vec3 Size() const { return max - min; }
+    // The box test on all three axes (touching counts).
+    bool Intersects(const Bounds3& o) const {
+        return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y &&
+               min.z <= o.max.z && o.min.z <= max.z;
+    }
+    void Encapsulate(glm::vec3 p);
+    void Encapsulate(const Bounds3& b);
+};
+
+enum class DrawSpace : std::uint8_t {
+    World,   // world units, seen through the camera
+    Screen,  // pixels from the top-left of the screen, y down
+};
+
+// One glyph of a text: a quad in the item's local space and its atlas coordinates. The
+// corner at `min` samples `uvMin`, the corner at `max` samples `uvMax`.
+struct GlyphQuad {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{0.0f};
+};
+
+// A laid-out text: quads on a single-channel (R8) glyph atlas.
+struct GlyphRun {
+    std::shared_ptr<Texture> atlas;
+    std::vector<GlyphQuad> quads;
+};
+
+struct SpriteItem {
+    std::shared_ptr<const Sprite> sprite;    // none: draws nothing
+    std::shared_ptr<const GlyphRun> glyphs;  // set for text; drawn instead of the sprite
+    std::shared_ptr<Material> material;      // none: the built-in sprite or text material
+    glm::vec4 color{1.0f};
+    bool flipX = false;
+    bool flipY = false;
+    bool enabled = true;
+    DrawSpace space = DrawSpace::World;
+    glm::mat4 world{1.0f};
+    int sortingLayer = 0;  // layer id
+    int sortingOrder = 0;
+    SortGroupHandle group;  // sorts with this group as one unit
+
+    // Written back by each rendered frame: inside the camera's view and drawn.
+    bool visible = false;
+};
+
+// A hierarchy that sorts as one unit: every member takes the group's layer and order in
+// the scene sort, and the members' own layer and order only order them inside the group.
+struct SortGroup {
+    int sortingLayer = 0;
+    int sortingOrder = 0;
+};
+
+// Box in the item's local space (z extent 0), mirrored by the flips; empty at the origin
+// for an item that shows nothing.
+Bounds3 LocalBounds(const SpriteItem& item);
+// The local box through the item's world matrix.
+Bounds3 WorldBounds(const SpriteItem& item);
+
+class SpriteWorld {
+  public:
+    explicit SpriteWorld(const SortingLayers* layers = nullptr);
+
+    SpriteHandle Create(SpriteItem item = {});
+    void Destroy(SpriteHandle h);  // stale or null handles are ignored
+    bool Alive(SpriteHandle h) const;
+    SpriteItem* Get(SpriteHandle h);  // null when stale
+    const SpriteItem* Get(SpriteHandle h) const;
+    std::size_t Count() const { return liveCount_; }
+
+    SortGroupHandle CreateGroup(SortGroup group = {});
+    void DestroyGroup(SortGroupHandle h);  // members sort on their own again
+    SortGroup* GetGroup(SortGroupHandle h);
+    bool Alive(SortGroupHandle h) const;
+
+    // Layers used to rank layer ids; none ranks every layer the same.
+    void SetLayers(const SortingLayers* layers);
+
+    // Brings the draw order up to date: one sort when an item was added or removed or any
+    // sorting key changed, none otherwise. Returns whether it sorted.
+    bool UpdateOrder();
+    // Item slots in draw order as of the last UpdateOrder.
+    std::span<const std::uint32_t> DrawOrder() const { return order_; }
+    SpriteItem& ItemAtSlot(std::uint32_t slot) { return slots_[slot].item; }
+    // Sorts done so far.
+    std::uint64_t SortCount() const { return sortCount_; }
+
+  private:
+    struct Key {
+        std::uint64_t a = 0, b = 0, c = 0;
+        bool operator==(const Key&) const = default;
+        bool operator<(const Key& o) const {
+            if (a != o.a) return a < o.a;
+            if (b != o.b) return b < o.b;
+            return c < o.c;
+        }
+    };
+    struct Slot {
+        SpriteItem item;
+        std::uint32_t generation = 1;
+        std::uint32_t seq = 0;
+        bool alive = false;
+    };
+    struct GroupSlot {
+        SortGroup group;
+        std::uint32_t generation = 1;
+        std::uint32_t seq = 0;
+        bool alive = false;
+    };
+    struct Entry {
+        Key key;
+        std::uint32_t slot;
+        bool operator<(const Entry& o) const { return key < o.key; }
+    };
+    Key KeyOf(const Slot& s) const;
+
+    const SortingLayers* layers_;
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<GroupSlot> groups_;
+    std::vector<std::uint32_t> freeGroups_;
+    std::vector<Entry> entries_;
+    std::vector<std::uint32_t> order_;
+    std::size_t liveCount_ = 0;
+    std::uint32_t nextSeq_ = 1;
+    std::uint64_t sortCount_ = 0;
+    bool structureDirty_ = true;
+};
+
+}  // namespace vl

@@ -1,0 +1,351 @@
+#include "engine/render/Texture.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/render/Gl.h"
+
+namespace vl {
+
+namespace {
+std::uint32_t NextTextureId() {
+    static std::atomic<std::uint32_t> next{1};
+    return next++;
+}
+int BytesPerPixel(TextureFormat f) {
+    return f == TextureFormat::RGBA8 ? 4 : 1;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int height,
+                                             TextureFormat format, const std::uint8_t* data) {
+    auto t = std::make_shared<Texture>(Private{});
+    t->name_ = std::move(name);
+    t->format_ = format;
+    t->id_ = NextTextureId();
+    t->SetPixels(data, width, height);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::MakePlaceholder(std::string name) {
+    constexpr int kSize = 16;
+    std::vector<std::uint8_t> px(kSize * kSize * 4);
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            const bool magenta = ((x / 4) + (y / 4)) % 2 == 0;
+            std::uint8_t* p = &px[(y * kSize + x) * 4];
+            p[0] = magenta ? 255 : 0;
+            p[1] = 0;
+            p[2] = magenta ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    auto t = FromPixels(std::move(name), kSize, kSize, TextureFormat::RGBA8, px.data());
+    t->placeholder_ = true;
+    t->linear_ = false;  // keep the checker crisp however far it is stretched
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::string& path) {
+    SDL_Surface* raw = IMG_Load(path.c_str());
+    if (!raw) {
+        Log::Write(LogLevel::Warning,
+                   "cannot load image " + path + " (" + SDL_GetError() + "), using placeholder",
+                   path);
+        return MakePlaceholder(path);
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!rgba) {
+        Log::Write(LogLevel::Warning,
+                   "cannot convert image " + path + " (" + SDL_GetError() + "), using placeholder",
+                   path);
+        return MakePlaceholder(path);
+    }
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        std::memcpy(&px[static_cast<std::size_t>(y) * rgba->w * 4],
+                    static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch,
+                    static_cast<std::size_t>(rgba->w) * 4);
+    }
+    SDL_UnlockSurface(rgba);
+    auto t = FromPixels(path, rgba->w, rgba->h, TextureFormat::RGBA8, px.data());
+    SDL_FreeSurface(rgba);
+    return t;
+}
+
+Texture::~Texture() {
+    if (glName_ != 0 && gl::Loaded() && glGeneration_ == gl::Generation()) {
+        gl::Api().DeleteTextures(1, &glName_);
+    }
+}
+
+void Texture::SetLinear(bool linear) {
+    if (linear_ != linear) paramsDirty_ = true;
+    linear_ = linear;
+}
+
+void Texture::SetPixels(const std::uint8_t* data, int width, int height) {
+    width_ = std::max(width, 0);
+    height_ = std::max(height, 0);
+    const std::size_t n = static_cast<std::size_t>(width_) * height_ * BytesPerPixel(format_);
+    pixels_.resize(n);
+    if (data) {
+        std::memcpy(pixels_.data(), data, n);
+    } else {
+        std::fill(pixels_.begin(), pixels_.end(), std::uint8_t{0});
+    }
+    dirty_ = true;
+}
+
+std::uint32_t Texture::PixelRGBA(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const int bpp = BytesPerPixel(format_);
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * bpp];
+    if (bpp == 1) return static_cast<std::uint32_t>(p[0]) << 24;
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+           (static_cast<std::uint32_t>(p[2]) << 8) | p[3];
+}
+
+unsigned Texture::GlName() {
+    if (!gl::Loaded()) return 0;
+    const auto& g = gl::Api();
+    if (glName_ == 0 || glGeneration_ != gl::Generation()) {
+        glName_ = 0;
+        g.GenTextures(1, &glName_);
+        glGeneration_ = gl::Generation();
+        glWidth_ = glHeight_ = 0;
+        dirty_ = paramsDirty_ = true;
+    }
+    if (!dirty_ && !paramsDirty_) return glName_;
+    g.BindTexture(GL_TEXTURE_2D, glName_);
+    if (paramsDirty_) {
+        const GLint filter = linear_ ? GL_LINEAR : GL_NEAREST;
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        paramsDirty_ = false;
+    }
+    if (dirty_ && width_ > 0 && height_ > 0) {
+        const bool r8 = format_ == TextureFormat::R8;
+        const GLenum fmt = r8 ? GL_RED : GL_RGBA;
+        g.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (glWidth_ == width_ && glHeight_ == height_) {
+            g.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, fmt, GL_UNSIGNED_BYTE,
+                            pixels_.data());
+        } else {
+            g.TexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, width_, height_, 0, fmt,
+                         GL_UNSIGNED_BYTE, pixels_.data());
+            glWidth_ = width_;
+            glHeight_ = height_;
+        }
+    }
+    dirty_ = false;
+    return glName_;
+}
+
+glm::vec2 Sprite::LocalMin() const {
+    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+    return glm::vec2(-pivot.x * rect.w, -pivot.y * rect.h) / ppu;
+}
+
+glm::vec2 Sprite::LocalMax() const {
+    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+    return glm::vec2((1.0f - pivot.x) * rect.w, (1.0f - pivot.y) * rect.h) / ppu;
+}
+
+glm::vec2 Sprite::UvBottomLeft() const {
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) return {0.0f, 1.0f};
+    return {rect.x / static_cast<float>(texture->Width()),
+            (rect.y + rect.h) / static_cast<float>(texture->Height())};
+}
+
+glm::vec2 Sprite::UvTopRight() const {
+    if (!texture || texture->Width() == 0 || texture->Height() == 0) return {1.0f, 0.0f};
+    return {(rect.x + rect.w) / static_cast<float>(texture->Width()),
+            rect.y / static_cast<float>(texture->Height())};
+}
+
+std::shared_ptr<const Sprite> SpriteSheet::Find(std::string_view name) const {
+    for (const auto& s : sprites)
+        if (s->name == name) return s;
+    return nullptr;
+}
+
+SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
+                             std::shared_ptr<Texture> texture) {
+    SpriteSheet sheet;
+    sheet.texture = texture;
+    sheet.path = texture ? texture->Name() : std::string();
+    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) {
+        Log::Write(LogLevel::Warning, "sprite sheet is not a JSON object: " + sheetPath, sheetPath);
+        return sheet;
+    }
+    const float defaultPpu = doc.value("pixelsPerUnit", 100.0f);
+    const auto sprites = doc.find("sprites");
+    if (sprites == doc.end() || !sprites->is_array()) {
+        Log::Write(LogLevel::Warning, "sprite sheet has no \"sprites\" array: " + sheetPath,
+                   sheetPath);
+        return sheet;
+    }
+    const float texW = texture ? static_cast<float>(texture->Width()) : 0.0f;
+    const float texH = texture ? static_cast<float>(texture->Height()) : 0.0f;
+    for (const auto& e : *sprites) {
+        const auto name = e.is_object() ? e.value("name", std::string()) : std::string();
+        const auto rect = e.is_object() ? e.find("rect") : e.end();
+        auto number = [](const nlohmann::json& v) { return v.is_number(); };
+        if (name.empty() || rect == e.end() || !rect->is_array() || rect->size() != 4 ||
+            !std::all_of(rect->begin(), rect->end(), number)) {
+            Log::Write(
+                LogLevel::Warning,
+                "sprite sheet entry without a name or a [x, y, w, h] rect skipped: " + sheetPath,
+                sheetPath);
+            continue;
+        }
+        auto s = std::make_shared<Sprite>();
+        s->texture = texture;
+        s->name = name;
+        s->rect = {(*rect)[0].get<float>(), (*rect)[1].get<float>(), (*rect)[2].get<float>(),
+                   (*rect)[3].get<float>()};
+        if (s->rect.w <= 0 || s->rect.h <= 0 || s->rect.x < 0 || s->rect.y < 0 ||
+            (texW > 0 && (s->rect.x + s->rect.w > texW || s->rect.y + s->rect.h > texH))) {
+            Log::Write(LogLevel::Warning,
+                       "sprite \"" + name + "\" has a rect outside its image: " + sheetPath,
+                       sheetPath);
+            continue;
+        }
+        const auto pivot = e.find("pivot");
+        if (pivot != e.end() && pivot->is_array() && pivot->size() == 2 &&
+            std::all_of(pivot->begin(), pivot->end(), number)) {
+            s->pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
+        }
+        s->pixelsPerUnit = e.value("ppu", defaultPpu);
+        if (!(s->pixelsPerUnit > 0.0f)) {
+            Log::Write(LogLevel::Warning,
+                       "sprite \"" + name + "\" has no positive ppu, using 100: " + sheetPath,
+                       sheetPath);
+            s->pixelsPerUnit = 100.0f;
+        }
+        if (sheet.Find(name)) {
+            Log::Write(LogLevel::Warning,
+                       "sprite \"" + name + "\" listed twice, first kept: " + sheetPath, sheetPath);
+            continue;
+        }
+        sheet.sprites.push_back(std::move(s));
+    }
+    return sheet;
+}
+
+AssetCache::AssetCache(std::string contentRoot) : root_(std::move(contentRoot)) {}
+
+std::string AssetCache::Resolve(std::string_view path) const {
+    if (root_.empty() || (!path.empty() && path.front() == '/')) return std::string(path);
+    std::string out = root_;
+    if (out.back() != '/') out += '/';
+    out += path;
+    return out;
+}
+
+std::string AssetCache::SheetPathFor(const std::string& imagePath) {
+    const auto dot = imagePath.find_last_of('.');
+    const auto slash = imagePath.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return imagePath + ".sheet.json";
+    return imagePath.substr(0, dot) + ".sheet.json";
+}
+
+std::shared_ptr<Texture> AssetCache::GetTexture(std::string_view path) {
+    std::string full = Resolve(path);
+    auto it = textures_.find(full);
+    if (it != textures_.end()) return it->second;
+    auto t = Texture::Load(full);
+    textures_.emplace(std::move(full), t);
+    return t;
+}
+
+std::shared_ptr<const SpriteSheet> AssetCache::GetSheet(std::string_view imagePath) {
+    std::string full = Resolve(imagePath);
+    auto it = sheets_.find(full);
+    if (it != sheets_.end()) return it->second;
+    auto texture = GetTexture(imagePath);
+    const std::string sheetPath = SheetPathFor(full);
+    std::ifstream in(sheetPath, std::ios::binary);
+    std::shared_ptr<const SpriteSheet> sheet;
+    if (in) {
+        std::stringstream text;
+        text << in.rdbuf();
+        sheet =
+            std::make_shared<const SpriteSheet>(ParseSpriteSheet(text.str(), sheetPath, texture));
+    } else {
+        auto empty = std::make_shared<SpriteSheet>();
+        empty->path = full;
+        empty->texture = texture;
+        sheet = std::move(empty);
+    }
+    sheets_.emplace(std::move(full), sheet);
+    return sheet;
+}
+
+std::shared_ptr<const Sprite> AssetCache::Placeholder() {
+    if (!placeholder_) {
+        auto s = std::make_shared<Sprite>();
+        s->texture = Texture::MakePlaceholder("placeholder");
+        s->name = "placeholder";
+        s->rect = {0, 0, 16, 16};
+        s->pixelsPerUnit = 16.0f;  // one world unit across
+        placeholder_ = std::move(s);
+    }
+    return placeholder_;
+}
+
+std::shared_ptr<const Sprite> AssetCache::GetSprite(std::string_view reference) {
+    std::string key(reference);
+    auto it = sprites_.find(key);
+    if (it != sprites_.end()) return it->second;
+    const auto hash = reference.find('#');
+    std::shared_ptr<const Sprite> result;
+    if (hash == std::string_view::npos) {
+        auto texture = GetTexture(reference);
+        auto s = std::make_shared<Sprite>();
+        s->texture = texture;
+        s->name = key;
+        s->rect = {0, 0, static_cast<float>(texture->Width()),
+                   static_cast<float>(texture->Height())};
+        if (texture->IsPlaceholder()) s->pixelsPerUnit = 16.0f;
+        result = std::move(s);
+    } else {
+        auto sheet = GetSheet(reference.substr(0, hash));
+        const auto name = reference.substr(hash + 1);
+        result = sheet->Find(name);
+        if (!result) {
+            if (!sheet->texture->IsPlaceholder()) {
+                Log::Write(LogLevel::Warning,
+                           "sprite \"" + std::string(name) + "\" not in sheet of " +
+                               std::string(reference.substr(0, hash)) + ", using placeholder",
+                           key);
+            }
+            result = Placeholder();
+        }
+    }
+    sprites_.emplace(std::move(key), result);
+    return result;
+}
+
+void AssetCache::Clear() {
+    sprites_.clear();
+    sheets_.clear();
+    textures_.clear();
+}
+
+}  // namespace vl

@@ -1,0 +1,142 @@
+#pragma once
+// Textures, sprites and sprite sheets. A texture keeps its pixels on the CPU and uploads
+// them to GL on first use, so that loading, sheet parsing and batching work (and are
+// tested) without a GL context, and a texture survives the context being recreated.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace vl {
+
+enum class TextureFormat : std::uint8_t { RGBA8, R8 };
+
+class Texture {
+  public:
+    // A texture from memory: width × height pixels of 4 (RGBA8) or 1 (R8) bytes, rows from
+    // the top. `data` may be null for a cleared texture.
+    static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
+                                               TextureFormat format,
+                                               const std::uint8_t* data = nullptr);
+    // A PNG (or any format SDL_image reads). A missing or broken file logs a warning naming
+    // the path and returns a fresh placeholder texture that carries that path.
+    static std::shared_ptr<Texture> Load(const std::string& path);
+    // Magenta and black checker, 16 × 16 pixels in 4-pixel cells.
+    static std::shared_ptr<Texture> MakePlaceholder(std::string name);
+
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    TextureFormat Format() const { return format_; }
+    bool IsPlaceholder() const { return placeholder_; }
+    // Small process-wide number; batches compare it instead of GL names.
+    std::uint32_t Id() const { return id_; }
+    bool Linear() const { return linear_; }
+    void SetLinear(bool linear);
+
+    const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
+    // Replaces the pixels (same format; the size may change); the next draw re-uploads.
+    void SetPixels(const std::uint8_t* data, int width, int height);
+    // RGBA (or R) of one pixel, rows from the top; zeros outside.
+    std::uint32_t PixelRGBA(int x, int y) const;
+
+    // GL name, uploading first when the pixels changed or the context is new. Only with a
+    // current context (gl::Loaded()); 0 otherwise.
+    unsigned GlName();
+
+  private:
+    struct Private {
+        explicit Private() = default;
+    };
+
+  public:
+    explicit Texture(Private) {}
+
+  private:
+    std::string name_;
+    int width_ = 0;
+    int height_ = 0;
+    TextureFormat format_ = TextureFormat::RGBA8;
+    bool placeholder_ = false;
+    bool linear_ = true;
+    bool dirty_ = true;
+    bool paramsDirty_ = true;
+    std::uint32_t id_ = 0;
+    std::vector<std::uint8_t> pixels_;
+    unsigned glName_ = 0;
+    std::uint32_t glGeneration_ = 0;
+    int glWidth_ = 0;
+    int glHeight_ = 0;
+};
+
+// A region of a texture. Rect in pixels from the texture's top-left corner; pivot
+// normalised inside the rect from its bottom-left corner (0.5, 0.5 = centre); pixels per
+// unit turn pixels into world units.
+struct PixelRect {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+
+struct Sprite {
+    std::shared_ptr<Texture> texture;
+    std::string name;
+    PixelRect rect;
+    glm::vec2 pivot{0.5f, 0.5f};
+    float pixelsPerUnit = 100.0f;
+
+    // Corners of the quad in local units relative to the pivot (unflipped).
+    glm::vec2 LocalMin() const;
+    glm::vec2 LocalMax() const;
+    // Texture coordinates of the quad's bottom-left and top-right corners.
+    glm::vec2 UvBottomLeft() const;
+    glm::vec2 UvTopRight() const;
+    bool IsPlaceholder() const { return texture && texture->IsPlaceholder(); }
+};
+
+struct SpriteSheet {
+    std::string path;  // of the image
+    std::shared_ptr<Texture> texture;
+    std::vector<std::shared_ptr<const Sprite>> sprites;
+    std::shared_ptr<const Sprite> Find(std::string_view name) const;
+};
+
+// Parses sheet JSON text for `texture`; problems are logged against `sheetPath` and the
+// entries that are fine are kept.
+SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
+                             std::shared_ptr<Texture> texture);
+
+// Textures, sheets and sprites shared by path. Relative paths are taken from the content
+// root. A sprite reference reads "atlas path#sprite name"; without '#' the whole image is
+// one sprite.
+class AssetCache {
+  public:
+    explicit AssetCache(std::string contentRoot = {});
+
+    std::shared_ptr<Texture> GetTexture(std::string_view path);
+    // The image and the sheet beside it ("demo.png" → "demo.sheet.json"); an image without
+    // a sheet gives a sheet of no sprites.
+    std::shared_ptr<const SpriteSheet> GetSheet(std::string_view imagePath);
+    // Never null: an unknown sprite logs a warning and gives the placeholder sprite.
+    std::shared_ptr<const Sprite> GetSprite(std::string_view reference);
+    std::shared_ptr<const Sprite> Placeholder();
+
+    std::string Resolve(std::string_view path) const;
+    static std::string SheetPathFor(const std::string& imagePath);
+    void Clear();
+
+  private:
+    std::string root_;
+    std::unordered_map<std::string, std::shared_ptr<Texture>> textures_;
+    std::unordered_map<std::string, std::shared_ptr<const SpriteSheet>> sheets_;
+    std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    std::shared_ptr<const Sprite> placeholder_;
+};
+
+}  // namespace vl

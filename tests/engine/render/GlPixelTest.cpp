@@ -1,0 +1,277 @@
+// Real pixels through Mesa's software rasteriser under SDL's offscreen video driver.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+
+// The Mesa driver keeps some allocations for the life of the process and drops its
+// pointers to them when it is unloaded with the context. Keeping the driver libraries
+// resident lets the leak checker see those blocks as the driver's and skip them; leaks in
+// our own code are still reported. Thread-local storage is not scanned: the leak checker
+// trips over the dynamic TLS that the driver's worker threads leave behind, and nothing
+// of ours lives only in thread-local storage.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libLLVM\nleak:libglapi.so\nleak:ld-linux-x86-64.so\nleak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\nleak:libSDL2-2.0.so\n";
+}
+
+namespace vl {
+namespace {
+
+void KeepGlDriverResident() {
+    for (const char* lib :
+         {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
+          "libGLdispatch.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
+        // The handle is deliberately kept: RTLD_NODELETE pins the library either way.
+        if (void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) (void)h;
+    }
+}
+
+constexpr int kW = 64, kH = 64;
+
+class GlPixels : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        KeepGlDriverResident();
+        WindowDesc d;
+        d.width = kW;
+        d.height = kH;
+        d.hidden = true;
+        d.vsync = false;
+        window_ = Window::Create(d);
+        if (window_) renderer_ = Renderer::Create(VL_CONTENT_DIR "/shaders");
+    }
+    static void TearDownTestSuite() {
+        renderer_.reset();
+        window_.reset();
+    }
+    void SetUp() override {
+        if (!renderer_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+        target_ = RenderTarget::Create(kW, kH);
+        ASSERT_NE(target_, nullptr);
+        camera_.background = {0, 0, 0, 1};
+        camera_.SetOrthographicSize(5.0f);  // 10 x 10 units on 64 x 64 pixels
+        white_ = std::make_shared<Sprite>();
+        white_->texture = Texture::FromPixels("white", 2, 2, TextureFormat::RGBA8,
+                                              std::vector<std::uint8_t>(16, 255).data());
+        white_->rect = {0, 0, 2, 2};
+        white_->pixelsPerUnit = 1.0f;  // 2 x 2 units
+    }
+
+    SpriteHandle Quad(glm::vec4 color, int order, glm::vec2 at = {0, 0}, float scale = 1.0f) {
+        SpriteItem it;
+        it.sprite = white_;
+        it.color = color;
+        it.sortingOrder = order;
+        it.world = glm::scale(glm::translate(glm::mat4(1.0f), {at, 0.0f}), {scale, scale, 1.0f});
+        return world_.Create(it);
+    }
+    std::uint32_t Draw(int x = kW / 2, int y = kH / 2, Material* pass = nullptr) {
+        renderer_->Render(world_, camera_, {kW, kH}, target_.get(), pass);
+        return target_->ReadPixel(x, y);
+    }
+
+    static std::unique_ptr<Window> window_;
+    static std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderTarget> target_;
+    SpriteWorld world_;
+    Camera2D camera_;
+    std::shared_ptr<Sprite> white_;
+};
+std::unique_ptr<Window> GlPixels::window_;
+std::unique_ptr<Renderer> GlPixels::renderer_;
+
+constexpr glm::vec4 kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1};
+
+TEST_F(GlPixels, FrontSpriteWinsAndReSortingSwapsIt) {
+    Quad(kRed, 1);
+    const SpriteHandle blue = Quad(kBlue, 2);
+    Quad(kGreen, 100, {3.0f, 3.0f});  // elsewhere
+    EXPECT_EQ(Draw(), 0x0000FFFFu);
+    EXPECT_EQ(Draw(kW / 2 + 19, kH / 2 - 19), 0x00FF00FFu);  // world (3, 3)
+    EXPECT_EQ(Draw(2, kH - 2), 0x000000FFu);                 // background
+    world_.Get(blue)->sortingOrder = 0;
+    EXPECT_EQ(Draw(), 0xFF0000FFu);
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);  // one texture, one material
+    // Half-transparent blue over red blends.
+    world_.Get(blue)->sortingOrder = 5;
+    world_.Get(blue)->color = {0, 0, 1, 0.5f};
+    const std::uint32_t mix = Draw();
+    EXPECT_NEAR(static_cast<int>(mix >> 24), 128, 2);
+    EXPECT_NEAR(static_cast<int>((mix >> 8) & 0xFF), 128, 2);
+}
+
+TEST_F(GlPixels, FlipXMirrorsTheImageAroundThePivot) {
+    // Left half red, right half green.
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            px.insert(px.end(),
+                      {std::uint8_t(x < 2 ? 255 : 0), std::uint8_t(x < 2 ? 0 : 255), 0, 255});
+    auto s = std::make_shared<Sprite>();
+    s->texture = Texture::FromPixels("halves", 4, 2, TextureFormat::RGBA8, px.data());
+    s->texture->SetLinear(false);
+    s->rect = {0, 0, 4, 2};
+    s->pixelsPerUnit = 0.5f;  // 8 x 4 units
+    SpriteItem it;
+    it.sprite = s;
+    const SpriteHandle h = world_.Create(it);
+    EXPECT_EQ(Draw(kW / 2 - 10, kH / 2), 0xFF0000FFu);
+    EXPECT_EQ(Draw(kW / 2 + 10, kH / 2), 0x00FF00FFu);
+    world_.Get(h)->flipX = true;
+    EXPECT_EQ(Draw(kW / 2 - 10, kH / 2), 0x00FF00FFu);
+    EXPECT_EQ(Draw(kW / 2 + 10, kH / 2), 0xFF0000FFu);
+}
+
+TEST_F(GlPixels, SortingGroupDrawsAsOneUnitAgainstOthers) {
+    // Group at order 5 whose inner part has order 50; a loose sprite at order 6 still covers it.
+    const SortGroupHandle g = world_.CreateGroup({0, 5});
+    const SpriteHandle part = Quad(kRed, 50);
+    world_.Get(part)->group = g;
+    Quad(kGreen, 6);
+    EXPECT_EQ(Draw(), 0x00FF00FFu);
+    world_.GetGroup(g)->sortingOrder = 7;
+    EXPECT_EQ(Draw(), 0xFF0000FFu);
+    world_.DestroyGroup(g);  // on its own the part's order 50 wins
+    EXPECT_EQ(world_.GetGroup(g), nullptr);
+    EXPECT_EQ(Draw(), 0xFF0000FFu);
+}
+
+TEST_F(GlPixels, FullScreenPassThroughMaterialChangesThePixel) {
+    Quad(kRed, 0);
+    auto passthrough = renderer_->CreateMaterial("passthrough");
+    EXPECT_FALSE(passthrough->GetShader()->IsFallback());
+    EXPECT_EQ(Draw(kW / 2, kH / 2, passthrough.get()), 0xFF0000FFu);
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 2);  // the sprites and the pass
+
+    const char* invert = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform float _Amount;
+uniform vec4 _Tint;
+out vec4 fragColor;
+void main() {
+    vec4 c = texture(_MainTex, vUv);
+    fragColor = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount) * _Tint.rgb, 1.0);
+})";
+    Material m(Shader::Compile("test/invert", Shader::BuiltinVertexSource(ShaderRole::FullScreen),
+                               invert, ShaderRole::FullScreen));
+    m.SetFloat("_Amount", 1.0f);
+    m.SetColor("_Tint", {1, 1, 1, 1});
+    EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x00FFFFFFu);
+    EXPECT_EQ(Draw(1, 1, &m), 0xFFFFFFFFu);  // black background inverted
+    m.SetColor("_Tint", {1, 0, 1, 1});       // properties take effect on the next frame
+    EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x0000FFFFu);
+    EXPECT_EQ(m.GetFloat("_Amount"), 1.0f);
+    EXPECT_FALSE(m.GetFloat("_Tint").has_value());
+}
+
+TEST_F(GlPixels, BrokenShaderLogsItsNameAndFallsBackToTheBuiltIn) {
+    LogCapture log;
+    auto bad = Shader::Compile("test/broken", Shader::BuiltinVertexSource(ShaderRole::FullScreen),
+                               "#version 330 core\nvoid main() { this is not glsl; }",
+                               ShaderRole::FullScreen);
+    ASSERT_NE(bad, nullptr);
+    EXPECT_TRUE(bad->IsFallback());
+    EXPECT_EQ(log.Count(LogLevel::Error, "test/broken"), 1) << log.Dump();
+    EXPECT_TRUE(log.Contains("compile"));
+    // Missing files fall back too.
+    auto missing = renderer_->LoadShader("no/such/shader");
+    EXPECT_TRUE(missing->IsFallback());
+    EXPECT_EQ(log.Count(LogLevel::Error, "no/such/shader"), 1);
+    Quad(kBlue, 0);
+    Material m(bad);
+    EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x0000FFFFu);  // passthrough stands in
+}
+
+TEST_F(GlPixels, GlyphQuadsDrawFromAnR8AtlasAndSortWithSprites) {
+    auto atlas = Texture::FromPixels("glyphs", 4, 4, TextureFormat::R8);
+    std::vector<std::uint8_t> bits(16, 0);
+    bits[5] = bits[6] = bits[9] = bits[10] = 255;  // a solid 2 x 2 "glyph" in the middle
+    atlas->SetPixels(bits.data(), 4, 4);
+    atlas->SetLinear(false);
+    auto run = std::make_shared<GlyphRun>();
+    run->atlas = atlas;
+    run->quads.push_back({{-2.0f, -2.0f}, {2.0f, 2.0f}, {0.25f, 0.75f}, {0.75f, 0.25f}});
+    SpriteItem text;
+    text.glyphs = run;
+    text.color = {1, 1, 0, 1};
+    text.sortingOrder = 10;
+    const SpriteHandle t = world_.Create(text);
+    Quad(kBlue, 5);
+    EXPECT_EQ(Draw(), 0xFFFF00FFu);
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 2);
+    world_.Get(t)->sortingOrder = 0;  // behind the sprite now
+    EXPECT_EQ(Draw(), 0x0000FFFFu);
+    // Updating the atlas re-uploads: an empty glyph shows what is behind it.
+    world_.Get(t)->sortingOrder = 10;
+    atlas->SetPixels(std::vector<std::uint8_t>(16, 0).data(), 4, 4);
+    EXPECT_EQ(Draw(), 0x0000FFFFu);
+
+    // Screen-space text: pixels from the top-left.
+    SpriteItem hud;
+    hud.glyphs = std::make_shared<GlyphRun>(GlyphRun{
+        Texture::FromPixels("full", 1, 1, TextureFormat::R8, std::vector<std::uint8_t>{255}.data()),
+        {{{0.0f, 0.0f}, {8.0f, 8.0f}, {0, 0}, {1, 1}}}});
+    hud.space = DrawSpace::Screen;
+    hud.sortingOrder = 100;
+    world_.Create(hud);
+    EXPECT_EQ(Draw(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(Draw(3, kH - 3), 0x000000FFu);
+}
+
+TEST_F(GlPixels, CaptureWritesAPngOfTheScaledSize) {
+    Quad(kGreen, 0, {0, 0}, 10.0f);  // fills the view
+    const std::string path = testing::TempDir() + "/vl_render_capture.png";
+    for (int factor : {1, 2}) {
+        std::remove(path.c_str());
+        ASSERT_TRUE(renderer_->Capture(world_, camera_, {40, 30}, factor, nullptr, path));
+        SDL_Surface* s = IMG_Load(path.c_str());
+        ASSERT_NE(s, nullptr) << path;
+        EXPECT_EQ(s->w, 40 * factor);
+        EXPECT_EQ(s->h, 30 * factor);
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) +
+                        rgba->pitch * (rgba->h / 2) + 4 * (rgba->w / 2);
+        EXPECT_EQ(p[0], 0);
+        EXPECT_EQ(p[1], 255);
+        SDL_FreeSurface(rgba);
+        SDL_FreeSurface(s);
+    }
+    std::remove(path.c_str());
+    LogCapture log;
+    EXPECT_FALSE(renderer_->Capture(world_, camera_, {40, 30}, 1, nullptr, "/no/such/dir/x.png"));
+    EXPECT_EQ(log.Count(LogLevel::Error, "/no/such/dir/x.png"), 1) << log.Dump();
+    EXPECT_FALSE(renderer_->Capture(world_, camera_, {40, 30}, 0, nullptr, path));
+}
+
+TEST_F(GlPixels, EmptyDrawableDrawsNothingAndWindowSizesAreSane) {
+    Quad(kRed, 0);
+    renderer_->Render(world_, camera_, {0, 0});
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 0);
+    EXPECT_GE(window_->GlVersion(), 33);
+    EXPECT_FALSE(window_->DrawableSize().Empty());
+    EXPECT_GT(window_->PixelScale(), 0.0f);
+    // Drawing into the window's own framebuffer works as well.
+    renderer_->Render(world_, camera_, window_->DrawableSize());
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
+    window_->Swap();
+}
+
+}  // namespace
+}  // namespace vl

@@ -9,14 +9,17 @@
 
 #include "app/Frontend.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
+#include "engine/physics/Colliders2D.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/RenderComponents.h"
 
 #ifndef VL_DEFAULT_CONTENT_DIR
 #define VL_DEFAULT_CONTENT_DIR "content"
@@ -55,6 +58,10 @@ int RunApp(const Options& o) {
     if (o.touch) Screen::SetTouchSupported(*o.touch);
 
     World world;
+    // Engine component types that scene files name.
+    Physics2D::RegisterTypes();
+    RegisterAudioTypes();
+    Graphics::RegisterTypes();
     if (o.seed) world.random.Seed(*o.seed);
     std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
     world.SetContentRoot(content);
@@ -72,8 +79,11 @@ int RunApp(const Options& o) {
         return 2;
     }
 
+    Graphics::SetContentRoot(content, VL_DEFAULT_CONTENT_DIR);
+    Options withContent = o;
+    withContent.contentDir = content;
     std::unique_ptr<Frontend> frontend =
-        o.headless ? MakeHeadlessFrontend(o) : MakeWindowFrontend(o);
+        o.headless ? MakeHeadlessFrontend(withContent) : MakeWindowFrontend(withContent);
     if (!frontend) return 1;
 
     InputState& input = Input::State();
@@ -131,6 +141,7 @@ int RunApp(const Options& o) {
         frontend->EndFrame();
         ++frames;
     }
+    if (!o.capture.empty()) frontend->Capture(o.capture);
     world.Quit();
     Prefs::Instance().Save();
     frontend->Shutdown(world);

@@ -1,6 +1,7 @@
 #pragma once
 // What the frame loop talks to around the world: events in, a picture out.
 #include <memory>
+#include <string>
 
 #include "app/Options.h"
 
@@ -18,6 +19,8 @@ class Frontend {
     virtual void EndFrame() = 0;  // present, wait for the frame cap
     virtual bool CloseRequested() const = 0;
     virtual void Shutdown(World& world) = 0;
+    // The frame as last rendered, to a PNG; false where there is no picture.
+    virtual bool Capture(const std::string& path) = 0;
 };
 
 // No window and no GPU: the input script is the only input.

@@ -11,6 +11,10 @@ class HeadlessFrontend : public Frontend {
     void EndFrame() override {}
     bool CloseRequested() const override { return false; }
     void Shutdown(World&) override {}
+    bool Capture(const std::string&) override {
+        Log::Error("a headless run has no picture to capture");
+        return false;
+    }
 };
 }  // namespace
 

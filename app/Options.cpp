@@ -43,6 +43,7 @@ std::string Usage() {
            "  --platform NAME       behave as that platform (linux, android, ios, tvos, ...)\n"
            "  --touch / --no-touch  whether the screen supports touch\n"
            "  --fullscreen          start in fullscreen\n"
+           "  --capture FILE        write the last frame to a PNG (needs a window)\n"
            "  --help                this text\n";
 }
 
@@ -112,6 +113,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 error = "--screen needs WIDTHxHEIGHT, not " + v;
                 return false;
             }
+            o.screenGiven = true;
         } else if (a == "--dpi") {
             double d;
             if (!value(v)) return false;
@@ -120,6 +122,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.dpi = static_cast<float>(d);  // nonsense values are sanitised by the screen
+        } else if (a == "--capture") {
+            if (!value(o.capture)) return false;
         } else if (a == "--platform") {
             if (!value(o.platform)) return false;
         } else {

@@ -19,12 +19,14 @@ struct Options {
     std::string contentDir;
     std::string logFile;
     std::optional<unsigned long long> seed;
+    bool screenGiven = false;
     int screenWidth = 1280;
     int screenHeight = 720;
     std::optional<float> dpi;
     std::string platform;  // pretend to be another platform (tests of its branches)
     std::optional<bool> touch;
     bool fullscreen = false;
+    std::string capture;  // PNG of the last frame (windowed runs)
 };
 
 // False with a message for bad arguments.

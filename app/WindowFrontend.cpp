@@ -1,11 +1,168 @@
+#include <SDL.h>
+
+#include <filesystem>
+
 #include "app/Frontend.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 
 namespace vl {
 
-std::unique_ptr<Frontend> MakeWindowFrontend(const Options&) {
-    Log::Error("this build has no window front end yet; run with --headless");
-    return nullptr;
+namespace {
+
+constexpr const char* kPrefWidth = "Window.Width";
+constexpr const char* kPrefHeight = "Window.Height";
+constexpr const char* kPrefFullscreen = "Window.Fullscreen";
+
+class WindowFrontend : public Frontend {
+  public:
+    bool Init(const Options& o) {
+        WindowDesc d;
+        Prefs& prefs = Prefs::Instance();
+        // The size a player left the window at, unless the command line names one.
+        d.width = o.screenGiven ? o.screenWidth : prefs.GetInt(kPrefWidth, o.screenWidth);
+        d.height = o.screenGiven ? o.screenHeight : prefs.GetInt(kPrefHeight, o.screenHeight);
+        if (d.width < 320 || d.width > 16384) d.width = o.screenWidth;
+        if (d.height < 200 || d.height > 16384) d.height = o.screenHeight;
+        d.fullscreen = o.fullscreen || prefs.GetInt(kPrefFullscreen, 0) != 0;
+        window_ = Window::Create(d);
+        if (!window_) return false;
+        renderer_ = Renderer::Create(contentRoot_ + "/shaders");
+        if (!renderer_) return false;
+        window_->SetFrameCap(120);
+        Screen::QueryDisplayDpi();
+        Screen::QueryTouchSupport();
+        UpdateScreen();
+        return true;
+    }
+    std::string contentRoot_;
+
+    void UpdateScreen() {
+        const PixelSize s = window_->DrawableSize();
+        Screen::SetSize(s.width, s.height);
+        input_sizeDirty_ = true;
+    }
+
+    void PumpEvents(World& world, InputState& input) override {
+        if (input_sizeDirty_) {
+            const PixelSize s = window_->DrawableSize();
+            const PixelSize w = window_->WindowSize();
+            input.SetScreenSize(s.width, s.height);
+            input.SetPointScale(w.width > 0 ? static_cast<float>(s.width) / w.width : 1.0f);
+            input_sizeDirty_ = false;
+        }
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                close_ = true;
+                continue;
+            }
+            if (e.type == SDL_WINDOWEVENT) {
+                window_->HandleEvent(e);
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        if (!paused_) world.SetApplicationPaused(paused_ = true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                    case SDL_WINDOWEVENT_SHOWN:
+                        if (paused_) world.SetApplicationPaused(paused_ = false);
+                        UpdateScreen();
+                        break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        UpdateScreen();
+                        break;
+                    default:
+                        break;
+                }
+                input.HandleEvent(e);
+                continue;
+            }
+            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+                if (e.key.keysym.sym == SDLK_F11 || (alt && (e.key.keysym.sym == SDLK_RETURN ||
+                                                             e.key.keysym.sym == SDLK_KP_ENTER))) {
+                    window_->ToggleFullscreen();
+                    Prefs::Instance().SetInt(kPrefFullscreen, window_->Fullscreen() ? 1 : 0);
+                    UpdateScreen();
+                    continue;
+                }
+            }
+            input.HandleEvent(e);
+        }
+    }
+
+    void Render(World&) override {
+        if (window_->Minimized()) return;
+        Graphics::SyncRenderers();
+        const PixelSize size = window_->DrawableSize();
+        if (size.Empty()) return;
+        if (Camera* cam = Camera::main()) {
+            renderer_->Render(Graphics::Sprites(), cam->Math(), size, nullptr,
+                              cam->postMaterial.get());
+        } else {
+            Camera2D none;
+            none.SetViewport(size.width, size.height);
+            renderer_->Render(Graphics::Sprites(), none, size);
+        }
+    }
+
+    void EndFrame() override {
+        window_->Swap();
+        window_->WaitForFrameCap();
+    }
+    bool CloseRequested() const override { return close_; }
+
+    void Shutdown(World&) override {
+        if (!window_->Fullscreen()) {
+            const PixelSize w = window_->WindowSize();
+            if (!w.Empty()) {
+                Prefs::Instance().SetInt(kPrefWidth, w.width);
+                Prefs::Instance().SetInt(kPrefHeight, w.height);
+            }
+        }
+        Prefs::Instance().Save();
+        renderer_.reset();
+        window_.reset();
+    }
+
+    bool Capture(const std::string& path) override {
+        Graphics::SyncRenderers();
+        const PixelSize size = window_->DrawableSize();
+        Camera* cam = Camera::main();
+        if (!cam) {
+            Log::Error("no camera to capture " + path + " from");
+            return false;
+        }
+        return renderer_->Capture(Graphics::Sprites(), cam->Math(), size, 1,
+                                  cam->postMaterial.get(), path);
+    }
+
+  private:
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    bool close_ = false;
+    bool paused_ = false;
+    bool input_sizeDirty_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeWindowFrontend(const Options& o) {
+    auto f = std::make_unique<WindowFrontend>();
+    // An outside content folder without shaders uses the game's own.
+    f->contentRoot_ =
+        std::filesystem::exists(o.contentDir + "/shaders") ? o.contentDir : VL_DEFAULT_CONTENT_DIR;
+    if (!f->Init(o)) {
+        Log::Error("no window could be opened; try --headless");
+        return nullptr;
+    }
+    return f;
 }
 
 }  // namespace vl

@@ -2,11 +2,13 @@
 // registrations always reach the binary and the game's tests.
 #include "engine/audio/AudioComponents.h"
 #include "engine/physics/Colliders2D.h"
+#include "engine/render/RenderComponents.h"
 
 namespace {
 [[maybe_unused]] const bool kEngineTypes = [] {
     vl::Physics2D::RegisterTypes();
     vl::RegisterAudioTypes();
+    vl::Graphics::RegisterTypes();
     return true;
 }();
 }  // namespace

@@ -164,16 +164,20 @@ glm::vec2 Sprite::LocalMax() const {
     return glm::vec2((1.0f - pivot.x) * rect.w, (1.0f - pivot.y) * rect.h) / ppu;
 }
 
+// Sprites share atlases edge to edge: the coordinates stop half a texel inside the rect so
+// that filtering never blends in the neighbour's border.
 glm::vec2 Sprite::UvBottomLeft() const {
     if (!texture || texture->Width() == 0 || texture->Height() == 0) return {0.0f, 1.0f};
-    return {rect.x / static_cast<float>(texture->Width()),
-            (rect.y + rect.h) / static_cast<float>(texture->Height())};
+    const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
+    const float insetX = rect.w > 1 ? 0.5f : 0.0f, insetY = rect.h > 1 ? 0.5f : 0.0f;
+    return {(rect.x + insetX) / w, (rect.y + rect.h - insetY) / h};
 }
 
 glm::vec2 Sprite::UvTopRight() const {
     if (!texture || texture->Width() == 0 || texture->Height() == 0) return {1.0f, 0.0f};
-    return {(rect.x + rect.w) / static_cast<float>(texture->Width()),
-            rect.y / static_cast<float>(texture->Height())};
+    const float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
+    const float insetX = rect.w > 1 ? 0.5f : 0.0f, insetY = rect.h > 1 ? 0.5f : 0.0f;
+    return {(rect.x + rect.w - insetX) / w, (rect.y + insetY) / h};
 }
 
 std::shared_ptr<const Sprite> SpriteSheet::Find(std::string_view name) const {

@@ -91,9 +91,13 @@ TEST(SpriteSheet, ParsesEntriesAndSkipsBadOnesWithWarnings) {
     const auto b = sheet.Find("B");
     EXPECT_EQ(b->pixelsPerUnit, 8.0f);
     EXPECT_EQ(b->pivot, glm::vec2(0.5f));
-    // Texture coordinates: rows from the top of the image, quad bottom at the rect bottom.
-    EXPECT_EQ(b->UvBottomLeft(), glm::vec2(0.5f, 1.0f));
-    EXPECT_EQ(b->UvTopRight(), glm::vec2(1.0f, 0.25f));
+    // Texture coordinates: rows from the top of the image, quad bottom at the rect bottom,
+    // half a texel inside the rect so neighbours in the atlas never bleed in.
+    const float tx = 0.5f / 64.0f, ty = 0.5f / 32.0f;
+    EXPECT_NEAR(b->UvBottomLeft().x, 0.5f + tx, 1e-6);
+    EXPECT_NEAR(b->UvBottomLeft().y, 1.0f - ty, 1e-6);
+    EXPECT_NEAR(b->UvTopRight().x, 1.0f - tx, 1e-6);
+    EXPECT_NEAR(b->UvTopRight().y, 0.25f + ty, 1e-6);
     EXPECT_EQ(sheet.Find("BadPpu")->pixelsPerUnit, 100.0f);
 
     LogCapture log2;

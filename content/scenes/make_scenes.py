@@ -1,0 +1,70 @@
+#!/usr/bin/env python3
+"""Writes the placeholder scenes and the scene list. Run from anywhere; rewrites
+content/scenes.json (keeping the hand-made demo scenes) and the generated content/scenes/*.json."""
+import json
+import os
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+CONTENT = os.path.dirname(HERE)
+
+LEVELS = [
+    "JungleTutorial", "Jungle", "TreetopWalk", "CampingTutorial", "Camping",
+    "FarmTutorial", "Farm", "Desert", "SuburbTutorial", "Suburb", "BusStation", "City",
+    "CarBlockades", "SnowTutorial", "SnowSki", "SnowMountain", "Garage", "Studio", "Concert",
+    "Disco", "Festival", "Parade", "BeachTutorial", "Beach", "BeachPuzzle", "Islands",
+    "PirateShips", "LabTutorial", "Lab", "FactoryTutorial", "Factory", "FactoryPuzzle",
+]
+MENUS = ["Menu-LevelSelection", "Menu-InBetween", "Menu-Credits"]
+# A few named targets in the first level so a run has something to find.
+TARGETS = {"JungleTutorial": ["Parrot", "Monkey", "Snake", "Frog", "Toucan"]}
+
+
+def fade():
+    return {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]}
+
+
+def level(name):
+    objects = [{"name": "Main Camera", "position": [0, 0, -10]}, fade()]
+    targets = TARGETS.get(name, [])
+    if targets:
+        objects.append({"name": "Targets", "children": [
+            {"name": t, "position": [i * 2 - 4, 0, 0], "components": [{"type": "Findable"}]}
+            for i, t in enumerate(targets)]})
+    else:
+        # Without targets a level is completed by its challenge.
+        objects.append({"name": "Challenge", "components": [{"type": "LoadLevelHelper"}]})
+    return {"objects": objects}
+
+
+def write(name, scene):
+    path = os.path.join(HERE, name + ".json")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    return {"name": name, "path": "scenes/" + name + ".json"}
+
+
+def main():
+    entries = [{"name": "Demo-Core", "path": "scenes/demo-core.json"},
+               {"name": "Demo-Drawing", "path": "scenes/demo-drawing.json"}]
+    # The opening scene: the build settings first, so the level manager can read them when
+    # it loads the save data.
+    entries.append(write("Opening", {"objects": [
+        {"name": "Settings", "components": [{"type": "Sett"}]},
+        {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+    ]}))
+    for name in LEVELS:
+        entries.append(write(name, level(name)))
+    for name in MENUS:
+        entries.append(write(name, {"objects": [
+            {"name": "Main Camera", "position": [0, 0, -10]}, fade()]}))
+    entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
+    entries.append(write("Trailer-Band", {"objects": [
+        {"name": "Main Camera", "position": [0, 0, -10]}, fade()]}))
+    with open(os.path.join(CONTENT, "scenes.json"), "w") as f:
+        json.dump({"opening": "Opening", "scenes": entries}, f, indent=2)
+        f.write("\n")
+
+
+if __name__ == "__main__":
+    main()

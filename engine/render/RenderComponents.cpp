@@ -1,0 +1,275 @@
+#include "engine/render/RenderComponents.h"
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+
+namespace vl {
+
+namespace {
+struct GraphicsState {
+    SortingLayers layers;
+    std::unique_ptr<SpriteWorld> sprites;
+    std::unique_ptr<AssetCache> assets = std::make_unique<AssetCache>("content");
+    std::vector<SpriteRenderer*> renderers;
+    std::vector<SortingGroup*> groups;
+    std::vector<Camera*> cameras;
+    bool groupsChanged = false;
+    GraphicsState() : sprites(std::make_unique<SpriteWorld>(&layers)) {}
+};
+GraphicsState& G() {
+    static GraphicsState g;
+    return g;
+}
+template <class T>
+void SwapRemove(std::vector<T*>& v, T* item, size_t index) {
+    if (index < v.size() && v[index] == item) {
+        v[index] = v.back();
+        v.pop_back();
+    }
+}
+glm::vec4 ToVec4(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
+}
+}  // namespace
+
+SpriteWorld& Graphics::Sprites() {
+    return *G().sprites;
+}
+SortingLayers& Graphics::Layers() {
+    return G().layers;
+}
+AssetCache& Graphics::Assets() {
+    return *G().assets;
+}
+std::vector<SpriteRenderer*>& Graphics::Renderers() {
+    return G().renderers;
+}
+std::vector<SortingGroup*>& Graphics::Groups() {
+    return G().groups;
+}
+std::vector<Camera*>& Graphics::Cameras() {
+    return G().cameras;
+}
+
+void Graphics::SetContentRoot(const std::string& root, const std::string& fallback) {
+    const std::string rel = "/render/sorting-layers.json";
+    const bool own = std::ifstream(root + rel).good();
+    G().layers = SortingLayers::Load((own || fallback.empty() ? root : fallback) + rel);
+    G().sprites->SetLayers(&G().layers);
+    G().assets = std::make_unique<AssetCache>(root);
+    for (SpriteRenderer* r : G().renderers) {
+        r->resolvedPath_.clear();
+        r->layerNameSeen_.clear();
+    }
+}
+
+void Graphics::RegisterTypes() {
+    SpriteRenderer::StaticType();
+    SortingGroup::StaticType();
+    Camera::StaticType();
+}
+
+void Graphics::SyncRenderers() {
+    auto& g = G();
+    for (SortingGroup* sg : g.groups) {
+        if (SortGroup* grp = g.sprites->GetGroup(sg->handle_)) {
+            if (sg->sortingLayerName != g.layers.NameOf(grp->sortingLayer)) {
+                const int id = g.layers.IdOf(sg->sortingLayerName);
+                grp->sortingLayer = id < 0 ? 0 : id;
+            }
+            grp->sortingOrder = sg->sortingOrder;
+        }
+    }
+    const bool force = g.groupsChanged;
+    g.groupsChanged = false;
+    for (SpriteRenderer* r : g.renderers) r->Sync(force);
+}
+
+// ---------------------------------------------------------------- SpriteRenderer
+SpriteRenderer::SpriteRenderer() = default;
+
+SpriteRenderer::~SpriteRenderer() {
+    if (item_) {
+        G().sprites->Destroy(item_);
+        SwapRemove(G().renderers, this, registryIndex_);
+        if (registryIndex_ < G().renderers.size())
+            G().renderers[registryIndex_]->registryIndex_ = registryIndex_;
+    }
+}
+
+void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& b) {
+    b.Field("sprite", &SpriteRenderer::sprite)
+        .Field("color", &SpriteRenderer::color)
+        .Field("flipX", &SpriteRenderer::flipX)
+        .Field("flipY", &SpriteRenderer::flipY)
+        .Field("sortingLayerName", &SpriteRenderer::sortingLayerName)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder);
+    b.Method("SetSortingOrder", &SpriteRenderer::SetSortingOrder);
+}
+
+void SpriteRenderer::Awake() {
+    SpriteItem it;
+    it.enabled = false;
+    item_ = G().sprites->Create(it);
+    registryIndex_ = G().renderers.size();
+    G().renderers.push_back(this);
+    Sync(true);
+}
+
+void SpriteRenderer::OnEnable() {
+    Sync(true);
+}
+void SpriteRenderer::OnDisable() {
+    if (SpriteItem* it = G().sprites->Get(item_)) it->enabled = false;
+}
+
+void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> s) {
+    codeSprite_ = true;
+    resolved_ = std::move(s);
+    if (SpriteItem* it = G().sprites->Get(item_)) it->sprite = resolved_;
+}
+
+const std::shared_ptr<const Sprite>& SpriteRenderer::currentSprite() {
+    Sync(false);
+    return resolved_;
+}
+
+int SpriteRenderer::sortingLayerID() const {
+    const int id = G().layers.IdOf(sortingLayerName);
+    return id < 0 ? 0 : id;
+}
+
+void SpriteRenderer::Sync(bool force) {
+    SpriteItem* it = G().sprites->Get(item_);
+    if (!it) return;
+    if (!codeSprite_ && resolvedPath_ != sprite) {
+        resolvedPath_ = sprite;
+        resolved_ = sprite.empty() ? nullptr : G().assets->GetSprite(sprite);
+    }
+    if (it->sprite != resolved_) it->sprite = resolved_;
+    it->color = ToVec4(color);
+    it->flipX = flipX;
+    it->flipY = flipY;
+    it->sortingOrder = sortingOrder;
+    if (layerNameSeen_ != sortingLayerName) {
+        layerNameSeen_ = sortingLayerName;
+        const int id = G().layers.IdOf(sortingLayerName);
+        if (id < 0)
+            Log::Warning("no sorting layer " + sortingLayerName + "; drawing in Default",
+                         gameObject());
+        layerId_ = id < 0 ? 0 : id;
+    }
+    it->sortingLayer = layerId_;
+    it->enabled = isActiveAndEnabled();
+    Transform* t = transform();
+    if (force || t->version() != seenVersion_) {
+        seenVersion_ = t->version();
+        it->world = t->localToWorldMatrix();
+        auto* sg = gameObject()->GetComponentInParent<SortingGroup>();
+        it->group = sg ? sg->handle() : SortGroupHandle{};
+    }
+}
+
+Bounds3 SpriteRenderer::bounds() {
+    Sync(false);
+    const SpriteItem* it = G().sprites->Get(item_);
+    return it ? WorldBounds(*it) : Bounds3{};
+}
+
+Bounds3 SpriteRenderer::localBounds() {
+    Sync(false);
+    const SpriteItem* it = G().sprites->Get(item_);
+    return it ? LocalBounds(*it) : Bounds3{};
+}
+
+bool SpriteRenderer::isVisible() const {
+    const SpriteItem* it = G().sprites->Get(item_);
+    return it && it->visible && it->enabled;
+}
+
+// ---------------------------------------------------------------- SortingGroup
+SortingGroup::~SortingGroup() {
+    if (handle_) {
+        G().sprites->DestroyGroup(handle_);
+        SwapRemove(G().groups, this, registryIndex_);
+        if (registryIndex_ < G().groups.size())
+            G().groups[registryIndex_]->registryIndex_ = registryIndex_;
+        G().groupsChanged = true;
+    }
+}
+
+void SortingGroup::Reflect(TypeBuilder<SortingGroup>& b) {
+    b.Field("sortingLayerName", &SortingGroup::sortingLayerName)
+        .Field("sortingOrder", &SortingGroup::sortingOrder);
+}
+
+void SortingGroup::Awake() {
+    handle_ = G().sprites->CreateGroup({});
+    registryIndex_ = G().groups.size();
+    G().groups.push_back(this);
+}
+
+void SortingGroup::OnEnable() {
+    enabled_ = true;
+    G().groupsChanged = true;
+}
+
+void SortingGroup::OnDisable() {
+    enabled_ = false;
+    G().groupsChanged = true;
+}
+
+// ---------------------------------------------------------------- Camera
+Camera::~Camera() {
+    OnDisable();
+}
+
+void Camera::Reflect(TypeBuilder<Camera>& b) {
+    b.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("depth", &Camera::depth);
+    b.Method("SetOrthographicSize", &Camera::SetOrthographicSize);
+}
+
+void Camera::OnEnable() {
+    if (listed_) return;
+    listed_ = true;
+    G().cameras.push_back(this);
+}
+
+void Camera::OnDisable() {
+    if (!listed_) return;
+    listed_ = false;
+    auto& v = G().cameras;
+    for (size_t i = 0; i < v.size(); ++i)
+        if (v[i] == this) {
+            v.erase(v.begin() + static_cast<long>(i));
+            break;
+        }
+}
+
+Camera* Camera::main() {
+    Camera* first = nullptr;
+    for (Camera* c : G().cameras) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->gameObject()->tag() == "MainCamera") return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+void Camera::SetOrthographicSize(float s) {
+    if (std::isfinite(s) && s > 0) orthographicSize = s;
+}
+
+Camera2D& Camera::Math() {
+    math_.position = transform()->position();
+    math_.SetOrthographicSize(orthographicSize);
+    math_.background = ToVec4(backgroundColor);
+    math_.SetViewport(Screen::Width(), Screen::Height());
+    return math_;
+}
+
+}  // namespace vl

@@ -1,0 +1,136 @@
+#pragma once
+// Drawing on scene objects: sprite renderers, sorting groups and orthographic cameras over the
+// process-wide sprite world. Authored fields are copied into the drawing items once per
+// rendered frame (and on demand for bounds), so code may set them directly.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/render/Camera2D.h"
+#include "engine/render/SortingLayers.h"
+#include "engine/render/SpriteWorld.h"
+#include "engine/render/Texture.h"
+
+namespace vl {
+
+class Material;
+class SpriteRenderer;
+class SortingGroup;
+class Camera;
+
+class Graphics {
+  public:
+    static SpriteWorld& Sprites();
+    static SortingLayers& Layers();
+    static AssetCache& Assets();
+    // Reads the sorting layers of this content folder (or of `fallback` when it has none)
+    // and empties the asset cache.
+    static void SetContentRoot(const std::string& root, const std::string& fallback = {});
+    // Copies every renderer's fields and moved transforms into its drawing item.
+    static void SyncRenderers();
+    static void RegisterTypes();
+
+  private:
+    friend class SpriteRenderer;
+    friend class SortingGroup;
+    friend class Camera;
+    static std::vector<SpriteRenderer*>& Renderers();
+    static std::vector<SortingGroup*>& Groups();
+    static std::vector<Camera*>& Cameras();
+};
+
+class SpriteRenderer : public Behaviour {
+    VL_TYPE(SpriteRenderer, Behaviour)
+  public:
+    std::string sprite;  // "art/atlas.png#name"; empty draws nothing
+    Color color;
+    bool flipX = false;
+    bool flipY = false;
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    SpriteRenderer();
+    ~SpriteRenderer() override;
+    static void Reflect(TypeBuilder<SpriteRenderer>& b);
+
+    // A sprite chosen by code (an animator's frame); overrides the authored path.
+    void SetSprite(std::shared_ptr<const Sprite> s);
+    const std::shared_ptr<const Sprite>& currentSprite();
+    void SetColor(const Color& c) { color = c; }
+    void SetSortingOrder(int order) { sortingOrder = order; }
+    int sortingLayerID() const;
+
+    Bounds3 bounds();        // world space, current
+    Bounds3 localBounds();   // in the object's space
+    bool isVisible() const;  // drawn and inside the camera's view last rendered frame
+    SpriteHandle item() const { return item_; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class Graphics;
+    void Sync(bool force);
+    SpriteHandle item_;
+    std::shared_ptr<const Sprite> resolved_;
+    std::string resolvedPath_;
+    bool codeSprite_ = false;
+    std::string layerNameSeen_;
+    int layerId_ = 0;
+    uint32_t seenVersion_ = 0xffffffffu;
+    size_t registryIndex_ = 0;
+};
+
+class SortingGroup : public Behaviour {
+    VL_TYPE(SortingGroup, Behaviour)
+  public:
+    std::string sortingLayerName = "Default";
+    int sortingOrder = 0;
+
+    ~SortingGroup() override;
+    static void Reflect(TypeBuilder<SortingGroup>& b);
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    SortGroupHandle handle() const { return enabled_ ? handle_ : SortGroupHandle{}; }
+
+  private:
+    friend class Graphics;
+    SortGroupHandle handle_;
+    bool enabled_ = false;
+    size_t registryIndex_ = 0;
+};
+
+class Camera : public Behaviour {
+    VL_TYPE(Camera, Behaviour)
+  public:
+    float orthographicSize = 5;
+    Color backgroundColor{0.12f, 0.14f, 0.18f, 1};
+    int depth = 0;
+    // The full-screen pass this camera's picture goes through; none draws it directly.
+    std::shared_ptr<Material> postMaterial;
+
+    ~Camera() override;
+    static void Reflect(TypeBuilder<Camera>& b);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    // The enabled camera on an object tagged "MainCamera", else the first enabled camera.
+    static Camera* main();
+    // The camera's math, brought up to date with its transform and the screen size.
+    Camera2D& Math();
+    float aspect() { return Math().Aspect(); }
+    Vec3 ScreenToWorldPoint(Vec2 screenPx) { return Math().ScreenToWorld(screenPx); }
+    Vec2 WorldToScreenPoint(const Vec3& p) { return Math().WorldToScreen(p); }
+    Vec2 WorldToViewportPoint(const Vec3& p) { return Math().WorldToViewport(p); }
+    Ray ScreenPointToRay(Vec2 screenPx) { return Math().ScreenPointToRay(screenPx); }
+    void SetOrthographicSize(float s);
+
+  private:
+    Camera2D math_;
+    bool listed_ = false;
+};
+
+}  // namespace vl

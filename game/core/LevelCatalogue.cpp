@@ -1,0 +1,254 @@
+// The static side of the level manager: catalogue queries, progression rules and the road by
+// which every scene is loaded.
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Platform.h"
+#include "game/core/LevelManager.h"
+#include "game/core/Sett.h"
+#include "game/save/GamePrefs.h"
+#include "game/save/SaveGame.h"
+#include "game/ui/ScreenFade.h"
+
+namespace game {
+namespace {
+
+constexpr int kLevelCount = static_cast<int>(LevelManager::levelSequence.size());
+
+std::string At(int index) {
+    return std::string(LevelManager::levelSequence[static_cast<size_t>(index)]);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- queries
+std::string LevelManager::CurrentLevel() {
+    vl::World* w = vl::World::Current();
+    return w && w->activeScene() ? w->activeScene()->name() : std::string();
+}
+
+int LevelManager::IndexOf(std::string_view levelName) {
+    for (int i = 0; i < kLevelCount; ++i)
+        if (levelSequence[static_cast<size_t>(i)] == levelName) return i;
+    return -1;
+}
+
+bool LevelManager::IsMenuName(std::string_view sceneName) {
+    return sceneName.find(menuString) != std::string_view::npos;
+}
+
+bool LevelManager::CurrectLevelIsFirstLevel() {
+    return CurrentLevel() == levelSequence.front();
+}
+bool LevelManager::CurrentLevelIsMenu() {
+    return IsMenuName(CurrentLevel());
+}
+bool LevelManager::CurrentLevelIsLastLevel() {
+    return CurrentLevel() == levelSequence.back();
+}
+bool LevelManager::HasLevel(std::string_view levelName) {
+    return IndexOf(levelName) >= 0;
+}
+
+bool LevelManager::IsUnlockedLevel(std::string_view levelName) {
+    const int i = IndexOf(levelName);
+    if (i < 0) return false;
+    for (int first : {themeForest[0], themeDryLands[0], themeCity[0], themeSnow[0], themeBand[0],
+                      themeBeach[0], themeFactory[0]})
+        if (i == first) return true;
+    return false;
+}
+
+std::string LevelManager::NextLevel() {
+    const int i = IndexOf(CurrentLevel());
+    if (i < 0) return At(0);
+    // Callers never ask past the last level; answer nothing rather than wrap around.
+    return i + 1 < kLevelCount ? At(i + 1) : std::string();
+}
+
+std::string LevelManager::PreviousLevel() {
+    const int i = IndexOf(CurrentLevel());
+    return i > 0 ? At(i - 1) : std::string();
+}
+
+std::string LevelManager::NextLevel(std::string_view referenceLevel) {
+    const int i = IndexOf(referenceLevel);
+    if (i < 0) {
+        vl::Log::Error("Tried getting a next level based on a reference level (" +
+                       std::string(referenceLevel) +
+                       ") that's not in the required level sequence!");
+        return {};
+    }
+    return At(std::min(i + 1, kLevelCount - 1));
+}
+
+std::string LevelManager::PreviousLevel(std::string_view referenceLevel) {
+    const int i = IndexOf(referenceLevel);
+    if (i < 0) {
+        vl::Log::Error("Tried getting a previous level based on a reference level (" +
+                       std::string(referenceLevel) +
+                       ") that's not in the required level sequence!");
+        return {};
+    }
+    return At(std::max(i - 1, 0));
+}
+
+std::string LevelManager::LastLevel() {
+    return At(kLevelCount - 1);
+}
+
+bool LevelManager::RequireReloadAfterProgressHack() {
+    const std::string cur = CurrentLevel();
+    return HasLevel(cur) || cur == menuLevelSelection;
+}
+
+// ---------------------------------------------------------------- progression
+void LevelManager::TargetFound(Findable* /*findable*/) {
+    bool unlockedNow = false;
+    // Exactly 0: this find reached the unlock amount. Finds beyond it unlock nothing again.
+    if (Findable::TargetsLeftForUnlock() == 0) {
+        SaveGame::SetLevelEnoughFound(CurrentLevel(), true, targetSet);
+        UnlockNextLevel();
+        unlockedNow = true;
+    }
+    DetermineProgress(unlockedNow, false);
+    SaveGame::SaveAllData();
+}
+
+void LevelManager::UnlockNextLevel() {
+    if (CurrentLevelIsLastLevel()) return;
+    const std::string next = NextLevel();
+    if (next.empty()) return;
+    if (!SaveGame::HasLevelSessionData(next)) SaveGame::AddLevelSessionData(next);
+    if (!SaveGame::GetLevelUnlocked(next)) SaveGame::SetLevelUnlocked(next, true);
+}
+
+void LevelManager::ChallengeCompleted() {
+    const std::string cur = CurrentLevel();
+    SaveGame::SetLevelChallengeCompleted(cur, true);
+    UnlockNextLevel();
+    DetermineProgress(true, true);
+    SaveGame::SaveAllData();
+}
+
+void LevelManager::DetermineProgress(bool unlockedNextLevelNow, bool completedAsChallenge) {
+    const Findable::Set s = targetSet;
+    const std::string cur = CurrentLevel();
+    const bool last = CurrentLevelIsLastLevel();
+    const bool currentComplete = SaveGame::GetLevelCompleted(cur, s);
+    const bool nextComplete = last ? false : SaveGame::GetLevelCompleted(NextLevel(), s);
+    const bool setComplete = SaveGame::GetSetCompleted(s);
+    const bool goToNextLevel = !nextComplete && !last;
+
+    if (currentComplete) {
+        CheckAllAchievements();
+        if (setComplete) {
+            if (ProgressHooks::openPopupForGameCompleted)
+                ProgressHooks::openPopupForGameCompleted();
+            if (ProgressHooks::showCreditsNext) ProgressHooks::showCreditsNext();
+            if (ProgressHooks::unlockAchievement)
+                ProgressHooks::unlockAchievement(AvailableAchievement::AllTargetsCompleted);
+            ProgressHooks::screenToShow = InBetweenScreen::GameCompleted;
+            SaveGame::SetLastLevel(menuLevelSelection);
+            return;
+        }
+        if (ProgressHooks::openPopup)
+            ProgressHooks::openPopup(!completedAsChallenge, completedAsChallenge, goToNextLevel);
+        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+    } else if (unlockedNextLevelNow) {
+        if (ProgressHooks::openPopup) ProgressHooks::openPopup(false, false, goToNextLevel);
+        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+    } else if (Findable::TargetsLeftForUnlock() > 0) {
+        if (ProgressHooks::showTargetsLeft) ProgressHooks::showTargetsLeft();
+    } else {
+        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+    }
+}
+
+void LevelManager::CheckAllAchievements() {
+    const int i = IndexOf(CurrentLevel());
+    if (i < 0) {
+        vl::Log::Warning("level isn't in required level sequence. skipping achievements check.");
+        return;
+    }
+    struct Theme {
+        std::span<const int> levels;
+        AvailableAchievement achievement;
+    };
+    const Theme themes[] = {
+        {themeForest, AvailableAchievement::ForestCompleted},
+        {themeDryLands, AvailableAchievement::DryLandsCompleted},
+        {themeCity, AvailableAchievement::CityCompleted},
+        {themeFactory, AvailableAchievement::FactoryCompleted},
+        {themeSnow, AvailableAchievement::SnowCompleted},
+        {themeBeach, AvailableAchievement::BeachCompleted},
+        {themeBand, AvailableAchievement::BandCompleted},
+    };
+    for (const Theme& t : themes)
+        if (std::find(t.levels.begin(), t.levels.end(), i) != t.levels.end())
+            CheckAchievement(t.levels, t.achievement);
+}
+
+void LevelManager::CheckAchievement(std::span<const int> themeArray,
+                                    AvailableAchievement achievement) {
+    for (int i : themeArray)
+        if (!SaveGame::GetLevelCompleted(At(i), targetSet)) return;
+    if (ProgressHooks::unlockAchievement) ProgressHooks::unlockAchievement(achievement);
+}
+
+// ---------------------------------------------------------------- loading
+void LevelManager::LoadLevel(std::string_view levelToLoad, float delay) {
+    vl::World* w = vl::World::Current();
+    // Only names in the scene list can be loaded; a name is never turned into a path.
+    if (!w || levelToLoad.empty() || !w->CanLoad(levelToLoad)) return;
+    const std::string leaving = CurrentLevel();
+
+    StoreCameraView(true);
+
+    const bool keepLast =
+        levelToLoad == menuCredits || levelToLoad == menuInBetween ||
+        (levelToLoad == menuLevelSelection && vl::Platform::Family() == vl::PlatformFamily::TvOS) ||
+        SaveGame::GetSetCompleted(targetSet);
+    if (!keepLast) SaveGame::SetLastLevel(levelToLoad);
+
+    if (vl::Platform::Family() == vl::PlatformFamily::IOS && leaving == showRateGameAfterLevel &&
+        Sett::ings && !Sett::ings->eventMode) {
+        const std::string rated = GamePrefs::GetString(PrefKeys::RatedGame, "1.0");
+        const std::string version(vl::Platform::Version());
+        if (rated.substr(0, 3) != version.substr(0, 3))
+            ProgressHooks::screenToShow = InBetweenScreen::Rate;
+    }
+
+    std::string scene(levelToLoad);
+    if (ProgressHooks::screenToShow != InBetweenScreen::None) {
+        levelToLoadAfterInBetween = scene;
+        scene = menuInBetween;
+    }
+    ScreenFade::FadeInAndLoadLevel(scene, delay);
+}
+
+void LevelManager::LoadScene(std::string_view levelToLoad) {
+    SaveGame::SaveAllData();
+    if (vl::World* w = vl::World::Current()) w->LoadScene(levelToLoad, vl::LoadSceneMode::Single);
+}
+
+void LevelManager::LoadMenu() {
+    LoadLevel(menuLevelSelection, 0);
+}
+void LevelManager::LoadCredits() {
+    LoadLevel(menuCredits, 0);
+}
+void LevelManager::LoadFirstLevel() {
+    LoadLevel(levelSequence.front(), 0);
+}
+void LevelManager::LoadNextLevel(float delay) {
+    if (CurrentLevelIsLastLevel())
+        LoadLevel(menuLevelSelection, delay);
+    else
+        LoadLevel(NextLevel(), delay);
+}
+void LevelManager::LoadLevelAfterInBetween() {
+    LoadLevel(levelToLoadAfterInBetween, 0);
+}
+
+}  // namespace game

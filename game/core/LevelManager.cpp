@@ -1,0 +1,156 @@
+// The level manager component: start-up restore, reaction to loaded scenes, saving on pause
+// and quit, and the development shortcuts.
+#include "game/core/LevelManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/core/KeyInput.h"
+#include "game/core/Sett.h"
+#include "game/save/SaveGame.h"
+
+namespace game {
+
+void LevelManager::Awake() {
+    vl::World* w = vl::World::Current();
+    if (instance && instance.get() != this) {
+        w->Destroy(gameObject());
+        return;
+    }
+    instance = this;
+    w->DontDestroyOnLoad(gameObject());
+    listenerWorld_ = w;
+    listener_ = w->AddSceneLoadedListener(
+        [this](vl::Scene& scene, vl::LoadSceneMode mode) { OnSceneLoaded(scene, mode); });
+
+    SaveGame::VerifyLevels();
+    targetSet = SaveGame::GetLastTargetSet();
+    if (Sett::inEditor && Sett::ings) targetSet = Sett::ings->targetSetInEditor;
+
+    // Back to where the last run ended: a level or the level selection. The name comes from
+    // the file, so it only ever reaches loading through the catalogue and the scene list.
+    const std::string last = SaveGame::GetLastLevel();
+    const bool known = HasLevel(last) || last == menuLevelSelection;
+    const bool allowed = !Sett::inEditor || (Sett::ings && !Sett::ings->playOpenScene);
+    if (known && allowed && last != CurrentLevel() && w->CanLoad(last)) {
+        SkipOnSceneLoaded = true;
+        w->LoadScene(last, vl::LoadSceneMode::Single);
+    }
+}
+
+void LevelManager::OnDestroy() {
+    if (listenerWorld_ && listenerWorld_ == vl::World::Current())
+        listenerWorld_->RemoveSceneLoadedListener(listener_);
+    listenerWorld_ = nullptr;
+}
+
+void LevelManager::OnSceneLoaded(vl::Scene& /*scene*/, vl::LoadSceneMode mode) {
+    if (SkipOnSceneLoaded) {
+        SkipOnSceneLoaded = false;
+        return;
+    }
+    if (mode == vl::LoadSceneMode::Additive) return;
+    if (CurrentLevelIsMenu()) {
+        if (ProgressHooks::setCursorVisible) ProgressHooks::setCursorVisible(true);
+        return;
+    }
+    vl::World* w = vl::World::Current();
+    w->LoadScene(inGameInterfaceScene, vl::LoadSceneMode::Additive);
+    if (targetSet == Findable::Set::Custom) return;
+    const std::string level = CurrentLevel();
+    // Only catalogue levels get a record; another scene (the trailer) would only be removed
+    // again by the next start's verification.
+    if (!HasLevel(level)) return;
+    if (!SaveGame::HasLevelSessionData(level)) SaveGame::AddLevelSessionData(level);
+    SaveGame::SetLevelVisited(level, true);
+    if (CurrectLevelIsFirstLevel()) SaveGame::SetLevelUnlocked(level, true);
+}
+
+void LevelManager::Update() {
+    DebugShortcuts();
+}
+
+void LevelManager::DebugShortcuts() {
+    if (!Sett::ings || !Sett::ings->enableDebugShortkeys || !KeyInput::GetKey(SDLK_LCTRL)) return;
+    const std::string level = CurrentLevel();
+    auto& targets = Findable::targets;
+    auto firstTarget = [&]() -> Findable* {
+        for (auto& r : targets)
+            if (r) return r.get();
+        return nullptr;
+    };
+    auto markAll = [&](bool found) {
+        for (auto& r : targets)
+            if (r) r->SetWasFound(found);
+    };
+
+    if (KeyInput::GetKeyDown(SDLK_w)) {
+        if (!HasLevel(level)) return;
+        if (Findable::LevelHasTargets()) {
+            markAll(false);
+            const int amount = Findable::TargetsLeftForUnlock();
+            vl::Log::Info("unlocking amount of targets: " + std::to_string(amount), gameObject());
+            int marked = 0;
+            for (auto& r : targets) {
+                if (marked >= amount) break;
+                if (!r) continue;
+                r->SetWasFound(true);
+                ++marked;
+            }
+            TargetFound(firstTarget());
+            UnlockNextLevel();
+        }
+    } else if (KeyInput::GetKeyDown(SDLK_e)) {
+        if (!HasLevel(level)) return;
+        if (Findable::LevelHasTargets()) {
+            markAll(true);
+            TargetFound(firstTarget());
+        } else {
+            ChallengeCompleted();
+        }
+        UnlockNextLevel();
+    } else if (KeyInput::GetKeyDown(SDLK_r)) {
+        if (Findable::LevelHasTargets()) markAll(false);
+        if (SaveGame::HasLevelSessionData(level))
+            SaveGame::SetLevelChallengeCompleted(level, false);
+        LoadLevel(level, 0);
+    }
+
+    if (KeyInput::GetKeyDown(SDLK_PERIOD)) {
+        if (!CurrentLevelIsLastLevel()) LoadLevel(NextLevel(), 0);
+    }
+    if (KeyInput::GetKeyDown(SDLK_COMMA)) {
+        if (!CurrectLevelIsFirstLevel() && !CurrentLevelIsMenu()) {
+            const std::string previous = PreviousLevel();
+            if (!previous.empty()) LoadLevel(previous, 0);
+        }
+    }
+    if (KeyInput::GetKey(SDLK_l)) {
+        if (KeyInput::GetKeyDown(SDLK_0)) LoadLevel(menuLevelSelection, 0);
+        if (KeyInput::GetKeyDown(SDLK_1)) LoadLevel(trailerScene, 0);
+    }
+}
+
+void LevelManager::StoreCameraView(bool onlyWhenAViewIsStored) {
+    const std::string level = CurrentLevel();
+    if (CurrentLevelIsMenu() || !SaveGame::HasLevelSessionData(level)) return;
+    // A stored size of 0 marks a level that was just reset: its view is not kept.
+    if (onlyWhenAViewIsStored && SaveGame::GetLastCameraOrthographicSize(level) == 0) return;
+    if (!ProgressHooks::mainCamera) return;
+    if (auto view = ProgressHooks::mainCamera())
+        SaveGame::SetCameraData(level, view->position, view->orthographicSize);
+}
+
+void LevelManager::OnApplicationPause(bool paused) {
+    if (!paused) return;
+    StoreCameraView(false);
+    SaveGame::SaveAllData();
+}
+
+void LevelManager::OnApplicationQuit() {
+    OnApplicationPause(true);
+}
+
+VL_REGISTER_TYPE(LevelManager)
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#pragma once
+// A hidden target of a level. Tapping it finds it; the static registry holds the targets of
+// the set being played in the loaded level and answers how far the player has come.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/World.h"
+
+namespace game {
+
+// The voice a target makes when found. Stands in for the sound manager's record until the
+// audio layer brings its own; the fields and defaults are the ones that record will have.
+struct TargetSound {
+    std::string name = "Hallo";
+    bool playAny = false;
+    bool overrideVolume = false;
+    float volume = 1;
+    static void Reflect(vl::StructBuilder<TargetSound>& b) {
+        b.Field("name", &TargetSound::name)
+            .Field("playAny", &TargetSound::playAny)
+            .Field("overrideVolume", &TargetSound::overrideVolume)
+            .Field("volume", &TargetSound::volume);
+    }
+};
+
+class Findable;
+
+// What the interface and device layers do when a target is found. Each is empty until its
+// layer exists (and installs itself); an empty hook is skipped, never an error.
+struct FindableHooks {
+    // The target's own voice in the world, as an interaction sound.
+    static inline std::function<void(Findable&)> playFoundSoundInWorld;
+    static inline std::function<void()> vibrateSuccess;
+    // The found circle (which also plays the voice as an interface sound).
+    static inline std::function<void(Findable&)> showFoundFeedback;
+    // Scroll the targets strip to the target's entry.
+    static inline std::function<void(Findable&)> scrollTargetsPanelTo;
+    // A character on the target's object: mark it findable, keep it animating off screen.
+    static inline std::function<void(Findable&)> prepareCharacter;
+    static void Clear() {
+        playFoundSoundInWorld = nullptr;
+        vibrateSuccess = nullptr;
+        showFoundFeedback = nullptr;
+        scrollTargetsPanelTo = nullptr;
+        prepareCharacter = nullptr;
+    }
+};
+
+class Findable : public vl::Behaviour {
+    VL_TYPE(Findable, vl::Behaviour)
+  public:
+    enum class Set { One = 0, Two = 1, Custom = 2 };
+
+    // The registry: targets of the set being played in the loaded level, in creation order.
+    static inline std::vector<vl::Ref<Findable>> targets;
+
+    Set targetSet = Set::One;
+    int listOrder = 9999;
+    TargetSound foundSound;
+    std::string characterAnimationInInterface;
+    std::vector<vl::Ref<vl::Component>> componentsToRemoveInInterface;
+    float currentValue = 0;
+
+    static void Reflect(vl::TypeBuilder<Findable>& b);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    // The found flag of this target's save record (made first when missing).
+    bool wasFound() const;
+    void SetWasFound(bool found);
+
+    // 1 when found, else 0.
+    float GetCurrentValue();
+    // The find; always answers true so a tap on a target gets no generic tap feedback.
+    bool TriggerQuickTap();
+    // "Targets/<level>-<object>-<property>", all lower case.
+    std::string GetLocalisationKey(std::string_view property) const;
+
+    // Scene name of the level this target lives in; empty when detached.
+    std::string LevelName() const;
+    const std::string& ObjectName() const;
+
+    // ---- registry queries
+    static bool AllFound();
+    static int FoundCount();
+    static int GetUnlockAmountForTargetCount(int targetCount);
+    static int TargetsLeftForUnlock();
+    static int TargetsLeft();
+    static bool LevelHasTargets();
+    static bool HasFindableById(std::string_view name);
+    static Findable* GetFindableById(std::string_view name);
+    // Live registered targets (skips entries whose object went away without a destroy hook).
+    static int RegisteredCount();
+
+    static const char* SetName(Set s);
+
+  private:
+    void CallTriggerQuickTap() { TriggerQuickTap(); }
+    static void Prune();
+};
+
+}  // namespace game
+
+template <>
+struct vl::EnumNames<game::Findable::Set> {
+    static constexpr const char* kNames[] = {"One", "Two", "Custom"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 3;
+};

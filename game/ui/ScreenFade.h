@@ -1,0 +1,61 @@
+#pragma once
+// The white cover over every scene: each scene opens covered and clears, and every scene
+// change covers the screen before the scene is replaced. The game's sound follows it. The
+// interface layer draws the cover from `CoverAlpha()`; the sound manager reads the volume
+// multiplier from `volumeMultiplierHook`.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/World.h"
+
+namespace game {
+
+class ScreenFade : public vl::Behaviour {
+    VL_TYPE(ScreenFade, vl::Behaviour)
+  public:
+    static inline vl::Ref<ScreenFade> instance;
+    // Receives 1 − cover opacity every time the fade moves; the sound manager installs it.
+    static inline std::function<void(float)> volumeMultiplierHook;
+    // The last value handed to the hook (also kept when no hook is installed).
+    static inline float volumeMultiplier = 1;
+
+    double fadeStartTime = 0;
+    float fadeInDuration = 0.25f;
+    float fadeOutDuration = 0.5f;
+    int frameWait = 3;
+    int currentFrame = 0;
+    vl::Color white = vl::Color::White();
+    float currentAlpha = 1;
+    bool isFading = false;
+    bool fadeIn = false;
+    std::string levelToLoad;
+    bool exitGame = false;
+    vl::Ref<vl::GameObject> loadingText;
+    // Whether the cover is drawn at all.
+    bool coverEnabled = false;
+
+    static void Reflect(vl::TypeBuilder<ScreenFade>& b);
+    void Awake() override;
+    void Update() override;
+
+    // The cover's opacity now: the ease-in-out curve of `currentAlpha`, 0 when disabled.
+    float CoverAlpha() const;
+    static float FadeCurve(float t);
+
+    static void FadeInAndLoadLevel(std::string_view levelToLoad, float delay);
+    static void FadeInAndQuitGame();
+    static void FadeIn();
+    static void FadeOut();
+    static void MakeWhite();
+    static void RedoFadeOut();
+    void QuitGame();
+
+  private:
+    void StartFade(bool covering, double startTime);
+    void ApplyCover();
+    static void SetVolumeMultiplier(float m);
+    bool countedFrames_ = false;
+};
+
+}  // namespace game

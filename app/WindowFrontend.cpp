@@ -36,6 +36,7 @@ class WindowFrontend : public Frontend {
         renderer_ = Renderer::Create(contentRoot_ + "/shaders");
         if (!renderer_) return false;
         window_->SetFrameCap(120);
+        Graphics::SetCanCapture(true);
         Screen::QueryDisplayDpi();
         Screen::QueryTouchSupport();
         UpdateScreen();
@@ -110,6 +111,15 @@ class WindowFrontend : public Frontend {
             none.SetViewport(size.width, size.height);
             renderer_->Render(Graphics::Sprites(), none, size);
         }
+        std::string path;
+        int factor = 1;
+        if (Graphics::TakeCaptureRequest(path, factor)) {
+            if (Camera* cam = Camera::main())
+                renderer_->Capture(Graphics::Sprites(), cam->Math(), size, factor,
+                                   cam->postMaterial.get(), path);
+            else
+                Log::Error("no camera to capture " + path + " from");
+        }
     }
 
     void EndFrame() override {
@@ -127,6 +137,7 @@ class WindowFrontend : public Frontend {
             }
         }
         Prefs::Instance().Save();
+        Graphics::SetCanCapture(false);
         renderer_.reset();
         window_.reset();
     }

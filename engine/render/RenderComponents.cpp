@@ -16,6 +16,10 @@ struct GraphicsState {
     std::vector<SortingGroup*> groups;
     std::vector<Camera*> cameras;
     bool groupsChanged = false;
+    std::string capturePath;
+    int captureFactor = 1;
+    bool captureRequested = false;
+    bool canCapture = false;
     GraphicsState() : sprites(std::make_unique<SpriteWorld>(&layers)) {}
 };
 GraphicsState& G() {
@@ -64,6 +68,28 @@ void Graphics::SetContentRoot(const std::string& root, const std::string& fallba
         r->layerNameSeen_.clear();
     }
 }
+
+void Graphics::RequestCapture(std::string path, int factor) {
+    if (!G().canCapture) {
+        Log::Write(LogLevel::Error, "cannot capture " + path + ": nothing is rendered in this run",
+                   path);
+        return;
+    }
+    G().capturePath = std::move(path);
+    G().captureFactor = factor < 1 ? 1 : factor;
+    G().captureRequested = true;
+}
+
+bool Graphics::TakeCaptureRequest(std::string& path, int& factor) {
+    if (!G().captureRequested) return false;
+    G().captureRequested = false;
+    path = std::move(G().capturePath);
+    factor = G().captureFactor;
+    return true;
+}
+
+void Graphics::SetCanCapture(bool can) { G().canCapture = can; }
+bool Graphics::CanCapture() { return G().canCapture; }
 
 void Graphics::RegisterTypes() {
     SpriteRenderer::StaticType();

@@ -31,6 +31,15 @@ class Graphics {
     static void SyncRenderers();
     static void RegisterTypes();
 
+    // Screen capture: a request is served after the frame is rendered (a window front end
+    // renders it again at `factor` times the size into a PNG). Where nothing renders the
+    // request fails with an error line. A second request in one frame replaces the first.
+    static void RequestCapture(std::string path, int factor);
+    static bool TakeCaptureRequest(std::string& path, int& factor);
+    // Set by the front end; answers whether a capture can be served at all.
+    static void SetCanCapture(bool can);
+    static bool CanCapture();
+
   private:
     friend class SpriteRenderer;
     friend class SortingGroup;

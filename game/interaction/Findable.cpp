@@ -95,8 +95,8 @@ void Findable::SetWasFound(bool found) {
 }
 
 float Findable::GetCurrentValue() {
-    currentValue = wasFound() ? 1.0f : 0.0f;
-    return currentValue;
+    _currentValue = wasFound() ? 1.0f : 0.0f;
+    return _currentValue;
 }
 
 bool Findable::TriggerQuickTap() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "game/interaction/TriggerBehaviour.h"
 // A hidden target of a level. Tapping it finds it; the static registry holds the targets of
 // the set being played in the loaded level and answers how far the player has come.
 #include <functional>
@@ -48,8 +49,8 @@ struct FindableHooks {
     }
 };
 
-class Findable : public vl::Behaviour {
-    VL_TYPE(Findable, vl::Behaviour)
+class Findable : public TriggerBehaviour {
+    VL_TYPE(Findable, TriggerBehaviour)
   public:
     enum class Set { One = 0, Two = 1, Custom = 2 };
 
@@ -61,7 +62,6 @@ class Findable : public vl::Behaviour {
     TargetSound foundSound;
     std::string characterAnimationInInterface;
     std::vector<vl::Ref<vl::Component>> componentsToRemoveInInterface;
-    float currentValue = 0;
 
     static void Reflect(vl::TypeBuilder<Findable>& b);
 
@@ -73,9 +73,9 @@ class Findable : public vl::Behaviour {
     void SetWasFound(bool found);
 
     // 1 when found, else 0.
-    float GetCurrentValue();
+    float GetCurrentValue() override;
     // The find; always answers true so a tap on a target gets no generic tap feedback.
-    bool TriggerQuickTap();
+    bool TriggerQuickTap() override;
     // "Targets/<level>-<object>-<property>", all lower case.
     std::string GetLocalisationKey(std::string_view property) const;
 

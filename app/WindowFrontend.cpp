@@ -5,7 +5,9 @@
 #include "app/Frontend.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/InputState.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
@@ -39,6 +41,9 @@ class WindowFrontend : public Frontend {
         Graphics::SetCanCapture(true);
         Screen::QueryDisplayDpi();
         Screen::QueryTouchSupport();
+        // Pads: the mapping file in the config folder is read before any pad is opened.
+        Input::State().Controllers().Open(Paths::ConfigDir());
+        Input::State().SetTouchSupported(Screen::TouchSupported());
         UpdateScreen();
         return true;
     }

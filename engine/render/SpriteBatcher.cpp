@@ -94,7 +94,7 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
                 batches_.back().space != it.space) {
                 batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
             }
-            for (const GlyphQuad& q : it.glyphs->quads) {
+            for (const TextQuad& q : it.glyphs->quads) {
                 glm::vec3 pos[4];
                 Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
                 const glm::vec2 uv[4] = {

@@ -57,7 +57,7 @@ enum class DrawSpace : std::uint8_t {
 
 // One glyph of a text: a quad in the item's local space and its atlas coordinates. The
 // corner at `min` samples `uvMin`, the corner at `max` samples `uvMax`.
-struct GlyphQuad {
+struct TextQuad {
     glm::vec2 min{0.0f};
     glm::vec2 max{0.0f};
     glm::vec2 uvMin{0.0f};
@@ -67,7 +67,7 @@ struct GlyphQuad {
 // A laid-out text: quads on a single-channel (R8) glyph atlas.
 struct GlyphRun {
     std::shared_ptr<Texture> atlas;
-    std::vector<GlyphQuad> quads;
+    std::vector<TextQuad> quads;
 };
 
 struct SpriteItem {

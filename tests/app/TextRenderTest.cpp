@@ -1,0 +1,120 @@
+// Shaped text through the renderer: an Arabic sentence with a Latin word drawn in real
+// pixels (Mesa's software GL under SDL's offscreen driver), words in display order.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/l10n/FontLibrary.h"
+#include "engine/l10n/GlyphAtlas.h"
+#include "engine/l10n/TextShaper.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteWorld.h"
+#include "engine/render/Window.h"
+
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
+           "leak:libLLVM\nleak:libglapi.so\nleak:ld-linux-x86-64.so\nleak:_dl_map_object_deps\n"
+           "leak:add_to_global_resize\nleak:libSDL2-2.0.so\nleak:libglib\n";
+}
+
+namespace vl {
+namespace {
+
+constexpr int kW = 640, kH = 96;
+
+TEST(TextRender, ArabicSentenceWithALatinWordDrawsInDisplayOrder) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    for (const char* lib :
+         {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
+          "libGLdispatch.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        if (void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) (void)h;
+    WindowDesc d;
+    d.width = kW;
+    d.height = kH;
+    d.hidden = true;
+    d.vsync = false;
+    auto window = Window::Create(d);
+    if (!window) GTEST_SKIP() << "no OpenGL context on this machine";
+    auto renderer = Renderer::Create(VL_CONTENT_DIR "/shaders");
+    ASSERT_NE(renderer, nullptr);
+
+    FontLibrary fonts;
+    ASSERT_TRUE(fonts.Load(VL_CONTENT_DIR "/l10n/fonts.json"));
+    GlyphAtlas atlas;
+    TextShaper shaper(fonts, atlas);
+    // "Hello Vorrelund world": the first Arabic word reads first, so it stands rightmost.
+    const std::string first = "مرحبا";
+    const std::string latin = "Vorrelund";
+    const std::string text = first + " " + latin + " عالم";
+    TextStyle style;
+    style.font = fonts.Find("Arabic");
+    style.size = 40;
+    TextLayout layout;
+    shaper.Layout(text, style, LayoutOptions{}, layout);
+    ASSERT_FALSE(layout.quads.empty());
+    ASSERT_EQ(layout.lines.size(), 1u);
+    EXPECT_TRUE(layout.lines[0].rightToLeft);
+
+    // Ink extents of the three words, by the byte offset each glyph came from.
+    const uint32_t latinBegin = static_cast<uint32_t>(first.size() + 1);
+    const uint32_t latinEnd = latinBegin + static_cast<uint32_t>(latin.size());
+    float firstMin = 1e9f, latinMin = 1e9f, latinMax = -1e9f, lastMax = -1e9f;
+    float vX = 0, dX = 0;
+    for (const GlyphQuad& q : layout.quads) {
+        if (q.cluster < first.size())
+            firstMin = std::min(firstMin, q.x0);
+        else if (q.cluster >= latinBegin && q.cluster < latinEnd) {
+            latinMin = std::min(latinMin, q.x0);
+            latinMax = std::max(latinMax, q.x1);
+            if (q.cluster == latinBegin) vX = q.x0;
+            if (q.cluster == latinEnd - 1) dX = q.x0;
+        } else if (q.cluster >= latinEnd) {
+            lastMax = std::max(lastMax, q.x1);
+        }
+    }
+    EXPECT_GT(firstMin, latinMax);  // the first Arabic word right of the Latin one
+    EXPECT_LT(lastMax, latinMin);   // the last Arabic word left of it
+    EXPECT_LT(vX, dX);              // the Latin word itself reads left to right
+
+    // Draw it: white text on black, 20 px from the left and 20 px from the top.
+    auto tex = Texture::FromPixels("glyphs", atlas.Width(), atlas.Height(), TextureFormat::R8,
+                                   atlas.Pixels());
+    auto run = std::make_shared<GlyphRun>();
+    run->atlas = tex;
+    for (const GlyphQuad& q : layout.quads)
+        run->quads.push_back(TextQuad{{q.x0, q.y0}, {q.x1, q.y1}, {q.u0, q.v0}, {q.u1, q.v1}});
+    SpriteWorld world;
+    SpriteItem item;
+    item.glyphs = run;
+    item.space = DrawSpace::Screen;
+    item.world = glm::translate(glm::mat4(1.0f), glm::vec3(20, 20, 0));
+    world.Create(item);
+    auto target = RenderTarget::Create(kW, kH);
+    ASSERT_NE(target, nullptr);
+    Camera2D camera;
+    camera.background = {0, 0, 0, 1};
+    renderer->Render(world, camera, {kW, kH}, target.get());
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(target->ReadPixels(px));
+    // Columns with ink: each word's span has some, the margins have none.
+    auto inkIn = [&](float x0, float x1) {
+        int hits = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = std::max(0, int(x0) + 20); x < std::min(kW, int(x1) + 20); ++x)
+                if (px[static_cast<size_t>((y * kW + x) * 4)] > 128) ++hits;
+        return hits;
+    };
+    EXPECT_GT(inkIn(latinMin, latinMax), 50);
+    EXPECT_GT(inkIn(firstMin, layout.width), 50);
+    EXPECT_GT(inkIn(0, lastMax), 50);
+    EXPECT_EQ(inkIn(layout.width + 10, kW), 0);
+}
+
+}  // namespace
+}  // namespace vl

@@ -18,6 +18,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
+#include "engine/platform/Vibration.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
 
@@ -109,6 +110,7 @@ int RunApp(const Options& o) {
         input.EndEventPump();
         actions.Update(input, world.time.time);
         mixer.SetGameTime(world.time.time);
+        Vibration::Instance().Update(world.time.deltaTime);
     });
     world.AddSystem(Phase::Render, [&] { frontend->Render(world); });
 

@@ -18,9 +18,10 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
-#include "engine/platform/Vibration.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/Vibration.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Ui.h"
 
 #ifndef VL_DEFAULT_CONTENT_DIR
 #define VL_DEFAULT_CONTENT_DIR "content"
@@ -63,6 +64,7 @@ int RunApp(const Options& o) {
     Physics2D::RegisterTypes();
     RegisterAudioTypes();
     Graphics::RegisterTypes();
+    RegisterUiTypes();
     if (o.seed) world.random.Seed(*o.seed);
     std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
     world.SetContentRoot(content);
@@ -81,6 +83,8 @@ int RunApp(const Options& o) {
     }
 
     Graphics::SetContentRoot(content, VL_DEFAULT_CONTENT_DIR);
+    UiText::Get().Load(std::filesystem::exists(content + "/l10n") ? content
+                                                                  : VL_DEFAULT_CONTENT_DIR);
     Options withContent = o;
     withContent.contentDir = content;
     std::unique_ptr<Frontend> frontend =

@@ -13,6 +13,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Ui.h"
 
 namespace vl {
 
@@ -73,6 +74,8 @@ class WindowFrontend : public Frontend {
                 window_->HandleEvent(e);
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MINIMIZED:
+                        // No finger survives a pause: they end as cancelled.
+                        input.CancelAllTouches();
                         if (!paused_) world.SetApplicationPaused(paused_ = true);
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
@@ -106,6 +109,8 @@ class WindowFrontend : public Frontend {
     void Render(World&) override {
         if (window_->Minimized()) return;
         Graphics::SyncRenderers();
+        // After the renderers: it moves level sprites under a canvas into its screen space.
+        UiSystem::Sync();
         const PixelSize size = window_->DrawableSize();
         if (size.Empty()) return;
         if (Camera* cam = Camera::main()) {
@@ -149,6 +154,7 @@ class WindowFrontend : public Frontend {
 
     bool Capture(const std::string& path) override {
         Graphics::SyncRenderers();
+        UiSystem::Sync();
         const PixelSize size = window_->DrawableSize();
         Camera* cam = Camera::main();
         if (!cam) {

@@ -3,12 +3,14 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/physics/Colliders2D.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Ui.h"
 
 namespace {
 [[maybe_unused]] const bool kEngineTypes = [] {
     vl::Physics2D::RegisterTypes();
     vl::RegisterAudioTypes();
     vl::Graphics::RegisterTypes();
+    vl::RegisterUiTypes();
     return true;
 }();
 }  // namespace

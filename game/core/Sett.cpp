@@ -1,14 +1,21 @@
 #include "game/core/Sett.h"
 
+#include "engine/core/Log.h"
+#include "game/core/KeyInput.h"
+
 namespace game {
 
 void Sett::Reflect(vl::TypeBuilder<Sett>& b) {
-    b.Field("enableDebugShortkeys", &Sett::enableDebugShortkeys)
-        .Field("allLevelsUnlocked", &Sett::allLevelsUnlocked)
-        .Field("hideInterface", &Sett::hideInterface)
-        .Field("eventMode", &Sett::eventMode)
+    b.Field("buildNumber", &Sett::buildNumber)
+        .Field("playOpenScene", &Sett::playOpenScene)
         .Field("targetSetInEditor", &Sett::targetSetInEditor)
-        .Field("playOpenScene", &Sett::playOpenScene);
+        .Field("unlockAllLevels", &Sett::unlockAllLevels)
+        .Field("enableDebugShortkeys", &Sett::enableDebugShortkeys)
+        .Field("allowAnyZoomAndPosition", &Sett::allowAnyZoomAndPosition)
+        .Field("hideInterface", &Sett::hideInterface)
+        .Field("enableLogHandler", &Sett::enableLogHandler)
+        .Field("translationBuild", &Sett::translationBuild)
+        .Field("eventMode", &Sett::eventMode);
 }
 
 void Sett::Awake() {
@@ -22,6 +29,17 @@ void Sett::Awake() {
     if (transform()->parent() == nullptr) vl::World::Current()->DontDestroyOnLoad(gameObject());
 }
 
+void Sett::Update() {
+    if (enableDebugShortkeys || ings.get() != this) return;
+    for (SDL_Keycode k : debugChordHeld)
+        if (!KeyInput::GetKey(k)) return;
+    if (!KeyInput::GetKeyDown(debugChordPress)) return;
+    enableDebugShortkeys = true;
+    vl::Log::Info("Development shortcuts switched on for the rest of the run", gameObject());
+}
+
 VL_REGISTER_TYPE(Sett)
+VL_REGISTER_TYPE(Deeplinking)
+VL_REGISTER_TYPE(LogHandler)
 
 }  // namespace game

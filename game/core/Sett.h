@@ -1,6 +1,11 @@
 #pragma once
 // The build settings: switches that differ between builds (development shortcuts, all levels
-// open, hidden interface, event mode). One lives for the whole run; readers test it exists.
+// open, free camera, hidden interface, translation build, event mode). One lives for the
+// whole run; readers test it exists and otherwise behave as if every flag were off.
+#include <SDL2/SDL_keycode.h>
+
+#include <array>
+
 #include "engine/core/World.h"
 #include "game/interaction/Findable.h"
 
@@ -14,16 +19,39 @@ class Sett : public vl::Behaviour {
     // unless a tool or test says otherwise.
     static inline bool inEditor = false;
 
-    bool enableDebugShortkeys = false;
-    bool allLevelsUnlocked = false;
-    bool hideInterface = false;
-    bool eventMode = false;
-    // Editor only: the set to play and whether to stay in the scene that was opened.
+    // The chord that switches the development shortcuts on at run time: hold these three
+    // letters, then press the fourth.
+    static constexpr std::array<SDL_Keycode, 3> debugChordHeld = {SDLK_d, SDLK_b, SDLK_g};
+    static constexpr SDL_Keycode debugChordPress = SDLK_k;
+
+    int buildNumber = 0;
+    // Editor only: stay in the scene that was opened, and the set to play.
+    bool playOpenScene = false;
     Findable::Set targetSetInEditor = Findable::Set::One;
-    bool playOpenScene = true;
+    bool unlockAllLevels = false;
+    bool enableDebugShortkeys = false;
+    bool allowAnyZoomAndPosition = false;
+    bool hideInterface = false;
+    bool enableLogHandler = true;
+    bool translationBuild = false;
+    bool eventMode = false;
 
     static void Reflect(vl::TypeBuilder<Sett>& b);
     void Awake() override;
+    void Update() override;
+};
+
+// Kept so that scenes naming them load; they have nothing to do in this build.
+class Deeplinking : public vl::Behaviour {
+    VL_TYPE(Deeplinking, vl::Behaviour)
+  public:
+    static void Reflect(vl::TypeBuilder<Deeplinking>&) {}
+};
+
+class LogHandler : public vl::Behaviour {
+    VL_TYPE(LogHandler, vl::Behaviour)
+  public:
+    static void Reflect(vl::TypeBuilder<LogHandler>&) {}
 };
 
 }  // namespace game

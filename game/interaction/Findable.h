@@ -8,23 +8,12 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "game/audio/Sound.h"
 
 namespace game {
 
-// The voice a target makes when found. Stands in for the sound manager's record until the
-// audio layer brings its own; the fields and defaults are the ones that record will have.
-struct TargetSound {
-    std::string name = "Hallo";
-    bool playAny = false;
-    bool overrideVolume = false;
-    float volume = 1;
-    static void Reflect(vl::StructBuilder<TargetSound>& b) {
-        b.Field("name", &TargetSound::name)
-            .Field("playAny", &TargetSound::playAny)
-            .Field("overrideVolume", &TargetSound::overrideVolume)
-            .Field("volume", &TargetSound::volume);
-    }
-};
+// The voice a target makes when found (older name of the sound record).
+using TargetSound = Sound;
 
 class Findable;
 
@@ -59,7 +48,7 @@ class Findable : public TriggerBehaviour {
 
     Set targetSet = Set::One;
     int listOrder = 9999;
-    TargetSound foundSound;
+    Sound foundSound{"Hallo", false};
     std::string characterAnimationInInterface;
     std::vector<vl::Ref<vl::Component>> componentsToRemoveInInterface;
 

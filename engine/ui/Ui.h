@@ -1,0 +1,436 @@
+#pragma once
+// Interface widgets over the scene graph: canvases drawn in screen space over the level,
+// rectangles with anchors and pivots, layout groups, images and texts. Each canvas is one
+// sort unit of the sprite world (one sort group); its widgets sort inside it in hierarchy
+// order, and so do level sprites parented under its rectangles.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/l10n/FontLibrary.h"
+#include "engine/l10n/GlyphAtlas.h"
+#include "engine/l10n/Localization.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/RectMath.h"
+#include "engine/ui/TextShaping.h"
+
+namespace vl {
+
+class Canvas;
+class Graphic;
+
+// Nine-way alignment of children in a group and of text in its rectangle.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+template <>
+struct EnumNames<TextAnchor> {
+    static constexpr const char* const kNames[] = {"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                   "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                   "LowerLeft",  "LowerCenter",  "LowerRight"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 9;
+};
+// 0 left/top, 0.5 middle, 1 right/bottom.
+inline float AnchorX(TextAnchor a) {
+    return 0.5f * static_cast<float>(static_cast<int>(a) % 3);
+}
+inline float AnchorY(TextAnchor a) {
+    return 0.5f * static_cast<float>(static_cast<int>(a) / 3);
+}
+
+// A rectangle beside the object's Transform. The Transform's local position is derived from
+// the rectangle (its pivot in the parent's rectangle) whenever the canvas lays out; rotation
+// and scale stay the Transform's own.
+class RectTransform : public Component {
+    VL_TYPE(RectTransform, Component)
+  public:
+    static void Reflect(TypeBuilder<RectTransform>& b);
+
+    Vec2 anchorMin() const { return anchorMin_; }
+    Vec2 anchorMax() const { return anchorMax_; }
+    Vec2 pivot() const { return pivot_; }
+    Vec2 anchoredPosition() const { return anchoredPosition_; }
+    Vec2 sizeDelta() const { return sizeDelta_; }
+    void SetAnchorMin(Vec2 v) { Set(anchorMin_, v); }
+    void SetAnchorMax(Vec2 v) { Set(anchorMax_, v); }
+    void SetPivot(Vec2 v) { Set(pivot_, v); }
+    void SetAnchoredPosition(Vec2 v) { Set(anchoredPosition_, v); }
+    void SetSizeDelta(Vec2 v) { Set(sizeDelta_, v); }
+    // Lower-left and upper-right corners relative to the anchor corners.
+    Vec2 offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
+    Vec2 offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vec2(1.0f) - pivot_); }
+    void SetOffsetMin(Vec2 v);
+    void SetOffsetMax(Vec2 v);
+    // Size along one axis for the current anchors (0 x, 1 y).
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // As of the last layout, in the object's own space (pivot at the origin).
+    const Rect2& rect() const { return rect_; }
+    // Placement from the parent's rectangle now, also writing the Transform's position.
+    void Apply(const Rect2& parentRect);
+
+    // The canvas this rectangle sits in (the nearest one up the hierarchy), or none.
+    Canvas* canvas() const;
+    // Screen pixels from the object's own space, as of the canvas's last sync.
+    const Mat4& screenMatrix() const { return screenMatrix_; }
+    // Screen point to the object's own space; false when the plane cannot be inverted
+    // (zero scale) or there is no canvas.
+    bool ScreenPointToLocalPoint(Vec2 screen, Vec2& local) const;
+    bool ContainsScreenPoint(Vec2 screen) const;
+
+    // Hierarchy through the Transform (inactive children count).
+    void SetParent(RectTransform* parent, bool worldPositionStays = true);
+    int childCount() const;
+    RectTransform* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+
+    // The canvas lays out again on its next sync.
+    void MarkLayoutDirty();
+
+  private:
+    friend class UiSystem;
+    void Set(Vec2& field, Vec2 v) {
+        if (field == v) return;
+        field = v;
+        MarkLayoutDirty();
+    }
+    Vec2 anchorMin_{0.5f, 0.5f};
+    Vec2 anchorMax_{0.5f, 0.5f};
+    Vec2 pivot_{0.5f, 0.5f};
+    Vec2 anchoredPosition_{0.0f, 0.0f};
+    Vec2 sizeDelta_{100.0f, 100.0f};
+    Rect2 rect_;
+    Mat4 screenMatrix_{1.0f};
+};
+
+class CanvasScaler;
+
+// A screen-space interface over the level. Its rectangle is the screen in canvas units with
+// the centre at its origin.
+class Canvas : public Behaviour {
+    VL_TYPE(Canvas, Behaviour)
+  public:
+    std::string sortingLayerName = "Interface";
+    int sortingOrder = 0;
+
+    ~Canvas() override;
+    static void Reflect(TypeBuilder<Canvas>& b);
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    float scaleFactor() const { return scale_; }
+    Vec2 size() const { return size_; }  // canvas units
+    SortGroupHandle sortGroup() const { return group_; }
+    void MarkLayoutDirty() { dirty_ = true; }
+    bool layoutDirty() const { return dirty_; }
+    // Layouts done so far (tests and benchmarks see that a clean canvas does none).
+    std::uint64_t layoutCount() const { return layoutCount_; }
+    // Sort rank among canvases: layer rank, order, creation.
+    bool DrawsAbove(const Canvas& other) const;
+
+  private:
+    friend class UiSystem;
+    friend class EventSystem;
+    struct Hit {
+        Ref<Graphic> graphic;
+        Graphic* raw = nullptr;
+    };
+    SortGroupHandle group_;
+    std::uint32_t serial_ = 0;
+    bool listed_ = false;
+    bool dirty_ = true;
+    float scale_ = 1;
+    Vec2 size_{0, 0};
+    int screenW_ = -1, screenH_ = -1;
+    std::uint64_t layoutCount_ = 0;
+    std::vector<Hit> hits_;  // graphics in draw order, as of the last sync
+    Mat4 screenFromCanvas_{1.0f};
+};
+
+// Scales its canvas with the screen: the longer screen side spans `referenceSize` units.
+class CanvasScaler : public Behaviour {
+    VL_TYPE(CanvasScaler, Behaviour)
+  public:
+    static void Reflect(TypeBuilder<CanvasScaler>& b);
+    float referenceSize() const { return referenceSize_; }
+    void SetReferenceSize(float n);
+    void OnEnable() override;
+
+  private:
+    float referenceSize_ = 2048;
+};
+
+struct LayoutSizes {
+    float min = 0, preferred = 0, flexible = 0;
+};
+
+// Overrides the sizes a layout group reads from a child; negative values are not set.
+class LayoutElement : public Behaviour {
+    VL_TYPE(LayoutElement, Behaviour)
+  public:
+    bool ignoreLayout = false;
+    float minWidth = -1, minHeight = -1;
+    float preferredWidth = -1, preferredHeight = -1;
+    float flexibleWidth = -1, flexibleHeight = -1;
+    static void Reflect(TypeBuilder<LayoutElement>& b);
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+// Lays out the rectangles of the object's active children.
+class LayoutGroup : public Behaviour {
+    VL_TYPE(LayoutGroup, Behaviour)
+  public:
+    Vec4 padding{0, 0, 0, 0};  // left, right, top, bottom
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    static void Reflect(TypeBuilder<LayoutGroup>& b);
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // Sets the children's anchors (top-left), positions and sizes inside `self`.
+    virtual void Arrange(RectTransform& self) = 0;
+    // What the group asks for along an axis (padding included).
+    virtual LayoutSizes Measure(RectTransform& self, int axis) = 0;
+};
+
+class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
+    VL_TYPE(HorizontalOrVerticalLayoutGroup, LayoutGroup)
+  public:
+    float spacing = 0;
+    bool childControlWidth = true, childControlHeight = true;
+    bool childForceExpandWidth = true, childForceExpandHeight = true;
+    static void Reflect(TypeBuilder<HorizontalOrVerticalLayoutGroup>& b);
+    void Arrange(RectTransform& self) override;
+    LayoutSizes Measure(RectTransform& self, int axis) override;
+
+  protected:
+    bool vertical_ = false;
+};
+
+class HorizontalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+    VL_TYPE(HorizontalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+  public:
+    HorizontalLayoutGroup() { vertical_ = false; }
+};
+
+class VerticalLayoutGroup : public HorizontalOrVerticalLayoutGroup {
+    VL_TYPE(VerticalLayoutGroup, HorizontalOrVerticalLayoutGroup)
+  public:
+    VerticalLayoutGroup() { vertical_ = true; }
+};
+
+enum class GridConstraint { Flexible, FixedColumnCount, FixedRowCount };
+template <>
+struct EnumNames<GridConstraint> {
+    static constexpr const char* const kNames[] = {"Flexible", "FixedColumnCount", "FixedRowCount"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 3;
+};
+
+// Cells of one size in rows, left to right, top to bottom.
+class GridLayoutGroup : public LayoutGroup {
+    VL_TYPE(GridLayoutGroup, LayoutGroup)
+  public:
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{0, 0};
+    GridConstraint constraint = GridConstraint::Flexible;
+    int constraintCount = 2;
+    static void Reflect(TypeBuilder<GridLayoutGroup>& b);
+    void Arrange(RectTransform& self) override;
+    LayoutSizes Measure(RectTransform& self, int axis) override;
+
+  private:
+    void Grid(RectTransform& self, int count, int& columns, int& rows) const;
+};
+
+enum class FitMode { Unconstrained, MinSize, PreferredSize };
+template <>
+struct EnumNames<FitMode> {
+    static constexpr const char* const kNames[] = {"Unconstrained", "MinSize", "PreferredSize"};
+    static constexpr const char* const* names = kNames;
+    static constexpr int count = 3;
+};
+
+// Sizes its own rectangle to what its content asks for.
+class ContentSizeFitter : public Behaviour {
+    VL_TYPE(ContentSizeFitter, Behaviour)
+  public:
+    FitMode horizontalFit = FitMode::Unconstrained;
+    FitMode verticalFit = FitMode::Unconstrained;
+    static void Reflect(TypeBuilder<ContentSizeFitter>& b);
+    void OnEnable() override;
+};
+
+class LayoutRebuilder {
+  public:
+    // Lays the rectangle and everything under it out now.
+    static void ForceRebuildLayoutImmediate(RectTransform* rect);
+    static void MarkLayoutForRebuild(RectTransform* rect) {
+        if (rect) rect->MarkLayoutDirty();
+    }
+};
+
+// What a layout reads from one rectangle along an axis.
+LayoutSizes GetLayoutSizes(RectTransform& rt, int axis);
+
+// Something drawn in a canvas rectangle: one item of the sprite world.
+class Graphic : public Behaviour {
+    VL_TYPE(Graphic, Behaviour)
+  public:
+    Color color;
+    bool raycastTarget = true;
+
+    ~Graphic() override;
+    static void Reflect(TypeBuilder<Graphic>& b);
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    RectTransform* rectTransform() const { return GetComponent<RectTransform>(); }
+    SpriteHandle item() const { return item_; }
+    // A transition's tint, multiplied into the colour (buttons set it).
+    void SetTint(const Color& c) { tint_ = c; }
+    const Color& tint() const { return tint_; }
+    // The canvas's per-frame write of the drawing item.
+    virtual void SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale);
+    virtual LayoutSizes Measure(int /*axis*/) { return {}; }
+
+  protected:
+    SpriteHandle item_;
+    Color tint_;
+};
+
+class Image : public Graphic {
+    VL_TYPE(Image, Graphic)
+  public:
+    std::string sprite;  // "art/atlas.png#name"; empty draws a plain rectangle of the colour
+
+    static void Reflect(TypeBuilder<Image>& b);
+    void SetSprite(std::shared_ptr<const Sprite> s);
+    const std::shared_ptr<const Sprite>& currentSprite();
+    // The rectangle takes the sprite's size in pixels.
+    void SetNativeSize();
+    void SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale) override;
+    LayoutSizes Measure(int axis) override;
+
+  private:
+    std::shared_ptr<const Sprite> resolved_;
+    std::string resolvedPath_ = "\x01";
+    bool codeSprite_ = false;
+};
+
+// Text services of the interface: translations, fonts, the glyph atlas and its texture.
+class UiText {
+  public:
+    static UiText& Get();
+    // Reads content/l10n (translations and fonts). Without a call the first text loads
+    // "content" from the working directory.
+    bool Load(const std::string& contentDir);
+    Localization& localization() { return loc_; }
+    UiShaper& shaper();
+    std::vector<ShapedQuad>& scratch() { return scratch_; }
+    GlyphAtlas& atlas() { return atlas_; }
+    // The atlas as a texture, brought up to date with the glyphs rasterised so far.
+    const std::shared_ptr<Texture>& AtlasTexture();
+    bool loaded() const { return loaded_; }
+
+  private:
+    Localization loc_;
+    FontLibrary fonts_;
+    GlyphAtlas atlas_;
+    std::unique_ptr<UiShaper> shaper_;
+    std::vector<ShapedQuad> scratch_;
+    std::shared_ptr<Texture> texture_;
+    std::uint32_t textureSizeVersion_ = 0xffffffffu;
+    bool loaded_ = false;
+};
+
+// Rich text (bold and size tags), right-to-left languages, wrapping and alignment. With a
+// `term` the text is the term's translation and follows language changes.
+class Text : public Graphic {
+    VL_TYPE(Text, Graphic)
+  public:
+    static void Reflect(TypeBuilder<Text>& b);
+    void OnEnable() override;
+    void OnDisable() override;
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string t);
+    const std::string& term() const { return term_; }
+    void SetTerm(std::string t);
+    float fontSize() const { return fontSize_; }
+    void SetFontSize(float s);
+    TextAnchor alignment() const { return alignment_; }
+    void SetAlignment(TextAnchor a);
+    bool wrap() const { return wrap_; }
+    void SetWrap(bool w);
+    // The shown text (the translation when a term is set).
+    const std::string& shownText();
+    // Canvas units: unwrapped width; height when wrapped in the current width.
+    float preferredWidth();
+    float preferredHeight();
+    // Lays out again on the next sync.
+    void Relocalize();
+    // Size of the last layout in canvas units, and its glyph count.
+    Vec2 layoutSize() const { return laidTextSize_; }
+    size_t glyphCount() const { return run_->quads.size(); }
+
+    void SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale) override;
+    LayoutSizes Measure(int axis) override;
+
+  private:
+    ShapeRequest Request(float pixelScale, float maxWidth);
+    void Changed();
+    std::string text_;
+    std::string term_;
+    float fontSize_ = 32;
+    TextAnchor alignment_ = TextAnchor::UpperLeft;
+    bool wrap_ = true;
+    std::string shown_;
+    bool shownValid_ = false;
+    bool layoutValid_ = false;
+    int subscription_ = 0;
+    float laidScale_ = 0;
+    Vec2 laidSize_{-1, -1};
+    std::uint32_t laidGeneration_ = 0, laidSizeVersion_ = 0;
+    Vec2 laidTextSize_{0, 0};
+    std::shared_ptr<GlyphRun> run_ = std::make_shared<GlyphRun>();
+};
+
+// The per-frame pass over every canvas: layout when dirty, then the drawing items and the
+// raycast lists. Call after Graphics::SyncRenderers() and before rendering (the event
+// system also calls it before its raycasts).
+class UiSystem {
+  public:
+    static void Sync();
+    static const std::vector<Canvas*>& Canvases();
+    // Lays one rectangle's subtree out inside its parent's rectangle now.
+    static void Rebuild(RectTransform& rt, const Rect2& parentRect);
+    static void RebuildCanvas(Canvas& c);
+
+    // Used by the per-frame walk.
+    static void SetScreenMatrix(RectTransform& rt, const Mat4& m);
+    static void AddHit(Canvas& c, Graphic* g);
+
+  private:
+    static void SyncCanvas(Canvas& c);
+};
+
+void RegisterUiTypes();
+
+}  // namespace vl

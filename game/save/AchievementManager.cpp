@@ -1,0 +1,101 @@
+#include "game/save/AchievementManager.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/AchievementService.h"
+#include "game/save/SaveGame.h"
+
+namespace game {
+
+namespace {
+// Indexed by the enumeration's value.
+constexpr std::array<std::string_view, 8> kIds = {
+    "forestthemecompleted", "drylandsthemecompleted", "citythemecompleted",    "snowthemecompleted",
+    "bandthemecompleted",   "beachthemecompleted",    "factorythemecompleted", "alltargetsfound"};
+}  // namespace
+
+void AchievementManager::Reflect(vl::TypeBuilder<AchievementManager>& b) {
+    b.Method("TryUnlockAchievement", &AchievementManager::TryUnlockAchievement)
+        .Method("OpenAchievementUI", &AchievementManager::OpenAchievementUI);
+}
+
+vl::AchievementService& AchievementManager::Service() {
+    return service_ ? *service_ : vl::AchievementService::Instance();
+}
+
+void AchievementManager::Awake() {
+    vl::World* w = vl::World::Current();
+    if (instance && instance.get() != this) {
+        w->Destroy(this);
+        return;
+    }
+    instance = this;
+    isInstance_ = true;
+    w->DontDestroyOnLoad(gameObject());
+    // The progression rules reach the manager through their hook, so they never depend on
+    // this component being present.
+    ProgressHooks::unlockAchievement = &UnlockThroughInstance;
+}
+
+void AchievementManager::OnDestroy() {
+    // By now references to this component already read as none, so it remembers itself
+    // whether it was the instance.
+    if (!isInstance_) return;
+    isInstance_ = false;
+    instance = nullptr;
+    // Another layer (or a test) may have taken the hook over since; leave theirs alone.
+    using Fn = void (*)(AvailableAchievement);
+    const Fn* installed = ProgressHooks::unlockAchievement.target<Fn>();
+    if (installed && *installed == &UnlockThroughInstance)
+        ProgressHooks::unlockAchievement = nullptr;
+}
+
+void AchievementManager::UnlockThroughInstance(AvailableAchievement achievement) {
+    if (instance) instance->UnlockAchievement(achievement);
+}
+
+std::optional<std::string_view> AchievementManager::GetAchievementId(
+    AvailableAchievement achievement) {
+    const int i = static_cast<int>(achievement);
+    if (i < 0 || i >= static_cast<int>(kIds.size())) return std::nullopt;
+    return kIds[static_cast<size_t>(i)];
+}
+
+void AchievementManager::UnlockAchievement(AvailableAchievement achievement) {
+    const auto id = GetAchievementId(achievement);
+    if (!id) {
+        vl::Log::Warning("No achievement identifier for achievement " +
+                             std::to_string(static_cast<int>(achievement)),
+                         gameObject());
+        return;
+    }
+    TryUnlockAchievement(std::string(*id));
+}
+
+void AchievementManager::TryUnlockAchievement(const std::string& achievementId) {
+    Service().Unlock(achievementId);
+    DeliverQueued();
+}
+
+void AchievementManager::OpenAchievementUI() {}
+
+// Identifiers an earlier run queued in the save data were earned already; this service
+// takes every report at once, so they are handed over and leave the queue.
+void AchievementManager::DeliverQueued() {
+    if (!SaveGame::HasInstance() || SaveGame::GetAchievementsToUnlock().empty()) return;
+    std::vector<std::string> pending;
+    for (const auto& record : SaveGame::GetAchievementsToUnlock())
+        pending.push_back(record.achievementId);
+    for (const std::string& id : pending) {
+        Service().Unlock(id);
+        SaveGame::RemoveAchievementData(id);
+    }
+    SaveGame::SaveAchievementData();
+}
+
+VL_REGISTER_TYPE(AchievementManager)
+
+}  // namespace game

@@ -19,12 +19,21 @@ MENUS = ["Menu-LevelSelection", "Menu-InBetween", "Menu-Credits"]
 TARGETS = {"JungleTutorial": ["Parrot", "Monkey", "Snake", "Frog", "Toucan"]}
 
 
+# Levels whose scene files are made by hand (demo levels); only listed here.
+HANDMADE = {"JungleTutorial", "Jungle"}
+
+
+def camera():
+    return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+            "components": [{"type": "Camera"}, {"type": "AudioListener"}]}
+
+
 def fade():
     return {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]}
 
 
 def level(name):
-    objects = [{"name": "Main Camera", "position": [0, 0, -10]}, fade()]
+    objects = [camera(), fade()]
     targets = TARGETS.get(name, [])
     if targets:
         objects.append({"name": "Targets", "children": [
@@ -53,15 +62,19 @@ def main():
     entries.append(write("Opening", {"objects": [
         {"name": "Settings", "components": [{"type": "Sett"}]},
         {"name": "LevelManager", "components": [{"type": "LevelManager"}]},
+        {"name": "Managers", "components": [{"type": "ApplicationManager"},
+                                            {"type": "AchievementManager"},
+                                            {"type": "ScreenshotHelper"}]},
     ]}))
     for name in LEVELS:
-        entries.append(write(name, level(name)))
+        if name in HANDMADE:
+            entries.append({"name": name, "path": "scenes/" + name + ".json"})
+        else:
+            entries.append(write(name, level(name)))
     for name in MENUS:
-        entries.append(write(name, {"objects": [
-            {"name": "Main Camera", "position": [0, 0, -10]}, fade()]}))
+        entries.append(write(name, {"objects": [camera(), fade()]}))
     entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
-    entries.append(write("Trailer-Band", {"objects": [
-        {"name": "Main Camera", "position": [0, 0, -10]}, fade()]}))
+    entries.append(write("Trailer-Band", {"objects": [camera(), fade()]}))
     with open(os.path.join(CONTENT, "scenes.json"), "w") as f:
         json.dump({"opening": "Opening", "scenes": entries}, f, indent=2)
         f.write("\n")

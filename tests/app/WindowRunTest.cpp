@@ -35,8 +35,11 @@ TEST(WindowRun, DemoDrawingRendersItsLayersInOrder) {
                             " --capture " + shot.string() + " 2>" + (dir / "err.txt").string();
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
+    // Exit 1 with no picture: this machine has no GL at all (the window could not open).
+    if (WEXITSTATUS(status) == 1 && !fs::exists(shot))
+        GTEST_SKIP() << "no GL context could be had on this machine";
     ASSERT_EQ(WEXITSTATUS(status), 0);
-    if (!fs::exists(shot)) GTEST_SKIP() << "no GL context could be had on this machine";
+    ASSERT_TRUE(fs::exists(shot));
     SDL_Surface* s = IMG_Load(shot.string().c_str());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 1280);

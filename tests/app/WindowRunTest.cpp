@@ -1,5 +1,5 @@
 // The game binary in a real window under SDL's offscreen driver (Mesa's software GL, no
-// display): the demo drawing's pixels show layers, orders and a sorting group.
+// display): captured frames checked in pixels.
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -16,51 +16,82 @@ struct Rgb {
     int r, g, b;
 };
 
+// The surface is RGBA32 (converted once after loading).
 Rgb PixelAt(SDL_Surface* s, int x, int y) {
-    SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-    const Uint8* p = static_cast<const Uint8*>(c->pixels) + y * c->pitch + x * 4;
-    Rgb out{p[0], p[1], p[2]};
-    SDL_FreeSurface(c);
-    return out;
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+    return Rgb{p[0], p[1], p[2]};
 }
 
-TEST(WindowRun, DemoDrawingRendersItsLayersInOrder) {
-    std::string tmpl = (fs::temp_directory_path() / "vl-win-XXXXXX").string();
-    const fs::path dir = mkdtemp(tmpl.data());
-    const fs::path shot = dir / "shot.png";
-    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
-                            std::string(VL_BINARY) +
-                            " --scene Demo-Drawing --frames 3 --screen 1280x720" + " --data-dir " +
-                            (dir / "data").string() + " --config-dir " + (dir / "config").string() +
-                            " --capture " + shot.string() + " 2>" + (dir / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    // Exit 1 with no picture: this machine has no GL at all (the window could not open).
-    if (WEXITSTATUS(status) == 1 && !fs::exists(shot))
-        GTEST_SKIP() << "no GL context could be had on this machine";
-    ASSERT_EQ(WEXITSTATUS(status), 0);
-    ASSERT_TRUE(fs::exists(shot));
-    SDL_Surface* s = IMG_Load(shot.string().c_str());
-    ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->w, 1280);
-    EXPECT_EQ(s->h, 720);
-    const Rgb sky = PixelAt(s, 10, 10);
+class WindowRun : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        if (surface_) SDL_FreeSurface(surface_);
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+    // Runs a scene for three frames in an offscreen window and loads the captured frame.
+    void Capture(const std::string& scene) {
+        std::string tmpl = (fs::temp_directory_path() / "vl-win-XXXXXX").string();
+        dir_ = mkdtemp(tmpl.data());
+        const fs::path shot = dir_ / "shot.png";
+        const std::string cmd =
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VL_BINARY) +
+            " --scene " + scene + " --frames 3 --screen 1280x720 --data-dir " +
+            (dir_ / "data").string() + " --config-dir " + (dir_ / "config").string() +
+            " --capture " + shot.string() + " 2>" + (dir_ / "err.txt").string();
+        const int status = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        // Exit 1 with no picture: this machine has no GL at all (the window could not open).
+        if (WEXITSTATUS(status) == 1 && !fs::exists(shot))
+            GTEST_SKIP() << "no GL context could be had on this machine";
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        ASSERT_TRUE(fs::exists(shot));
+        SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+        ASSERT_NE(loaded, nullptr);
+        surface_ = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        ASSERT_NE(surface_, nullptr);
+        ASSERT_EQ(surface_->w, 1280);
+        ASSERT_EQ(surface_->h, 720);
+    }
+    fs::path dir_;
+    SDL_Surface* surface_ = nullptr;
+};
+
+TEST_F(WindowRun, DemoDrawingRendersItsLayersInOrder) {
+    Capture("Demo-Drawing");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const Rgb sky = PixelAt(surface_, 10, 10);
     EXPECT_GT(sky.b, sky.r);
     EXPECT_GT(sky.b, 150);
     // A flower on the foreground layer stands in front of the background hills.
-    const Rgb flower = PixelAt(s, 485, 562);
+    const Rgb flower = PixelAt(surface_, 485, 562);
     EXPECT_GT(flower.r, 180);
     EXPECT_LT(flower.g, 150);
     // The bird's layer draws over the trees of the default layer.
-    const Rgb bird = PixelAt(s, 322, 268);
+    const Rgb bird = PixelAt(surface_, 322, 268);
     EXPECT_GT(bird.r, 180);
     EXPECT_LT(bird.g, 100);
     // Inside the cart's sorting group the rock (order 2) covers the barrel (order 1).
-    const Rgb rock = PixelAt(s, 690, 555);
+    const Rgb rock = PixelAt(surface_, 690, 555);
     EXPECT_NEAR(rock.r, rock.g, 20);
     EXPECT_NEAR(rock.g, rock.b, 20);
-    SDL_FreeSurface(s);
-    fs::remove_all(dir);
+}
+
+TEST_F(WindowRun, LevelSpriteInsideAnInterfaceRectSortsWithItsCanvas) {
+    Capture("Demo-UI");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The bird is a level sprite parented under a light panel of the canvas: it draws over
+    // the panel in the canvas's screen space, not behind it or out in the world.
+    int red = 0;
+    for (int y = 600; y < 683; y += 2)
+        for (int x = 1180; x < 1242; x += 2) {
+            const Rgb p = PixelAt(surface_, x, y);
+            if (p.r > 180 && p.g < 90 && p.b < 90) ++red;
+        }
+    EXPECT_GT(red, 20);  // the bird's red body over the panel
+    const Rgb panel = PixelAt(surface_, 1140, 580);
+    EXPECT_GT(panel.b, 200) << panel.r << "," << panel.g << "," << panel.b;
+    EXPECT_GT(panel.r, 170);
 }
 
 }  // namespace

@@ -134,6 +134,24 @@ void ReadComponentFields(Component* c, const Json& j, FileContext& ctx) {
     ctx.fieldPath.clear();
 }
 
+// Parses JSON text; on a syntax error logs "cannot parse <what>: line L, column C<tail>"
+// naming the file, and answers false.
+bool ParseJson(const std::string& text, const std::string& what, const std::string& label,
+               const std::string& tail, Json& out) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        int line, col;
+        LineColumnOf(text, e.byte > 0 ? e.byte - 1 : 0, line, col);
+        Log::Write(LogLevel::Error,
+                   "cannot parse " + what + ": line " + std::to_string(line) + ", column " +
+                       std::to_string(col) + tail,
+                   label);
+        return false;
+    }
+}
+
 }  // namespace
 
 // Builds scene objects from parsed scene or template JSON inside a build bracket.
@@ -414,15 +432,7 @@ const Template* World::LoadTemplate(const std::string& path) {
         return nullptr;
     }
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        int line, col;
-        LineColumnOf(text, e.byte > 0 ? e.byte - 1 : 0, line, col);
-        Log::Write(LogLevel::Error,
-                   "cannot parse template " + path + ": line " + std::to_string(line) +
-                       ", column " + std::to_string(col),
-                   path);
+    if (!ParseJson(text, "template " + path, path, "", j)) {
         templateCache_[path] = nullptr;
         return nullptr;
     }
@@ -472,17 +482,7 @@ bool World::LoadSceneList() {
         return false;
     }
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        int line, col;
-        LineColumnOf(text, e.byte > 0 ? e.byte - 1 : 0, line, col);
-        Log::Write(LogLevel::Error,
-                   "cannot parse the scene list " + file + ": line " + std::to_string(line) +
-                       ", column " + std::to_string(col),
-                   file);
-        return false;
-    }
+    if (!ParseJson(text, "the scene list " + file, file, "", j)) return false;
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         Log::Write(LogLevel::Error, "the scene list " + file + " has no scenes", file);
         return false;
@@ -561,17 +561,8 @@ void World::UnloadScene(Scene* s) {
 Scene* World::LoadSceneFromText(std::string_view name, const std::string& text, LoadSceneMode mode,
                                 const std::string& fileLabel) {
     Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        int line, col;
-        LineColumnOf(text, e.byte > 0 ? e.byte - 1 : 0, line, col);
-        Log::Write(LogLevel::Error,
-                   "cannot parse scene file " + fileLabel + ": line " + std::to_string(line) +
-                       ", column " + std::to_string(col) + "; the load is refused",
-                   fileLabel);
+    if (!ParseJson(text, "scene file " + fileLabel, fileLabel, "; the load is refused", j))
         return nullptr;
-    }
     if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
         Log::Write(LogLevel::Error,
                    "scene file " + fileLabel + " has no \"objects\" list; the load is refused",

@@ -1,7 +1,8 @@
 // Shaped text through the renderer: an Arabic sentence with a Latin word drawn in real
 // pixels (Mesa's software GL under SDL's offscreen driver), words in display order.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
+
+#include "engine/render/GlLeakRules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -14,15 +15,6 @@
 #include "engine/render/SpriteWorld.h"
 #include "engine/render/Window.h"
 
-extern "C" const char* __lsan_default_options() {
-    return "use_tls=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
-           "leak:libLLVM\nleak:libglapi.so\nleak:ld-linux-x86-64.so\nleak:_dl_map_object_deps\n"
-           "leak:add_to_global_resize\nleak:libSDL2-2.0.so\nleak:libglib\n";
-}
-
 namespace vl {
 namespace {
 
@@ -30,10 +22,7 @@ constexpr int kW = 640, kH = 96;
 
 TEST(TextRender, ArabicSentenceWithALatinWordDrawsInDisplayOrder) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    for (const char* lib :
-         {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
-          "libGLdispatch.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
-        if (void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) (void)h;
+    KeepGlDriverResident();
     WindowDesc d;
     d.width = kW;
     d.height = kH;

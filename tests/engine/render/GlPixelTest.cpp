@@ -1,6 +1,8 @@
 // Real pixels through Mesa's software rasteriser under SDL's offscreen video driver.
 #include <gtest/gtest.h>
 
+#include "engine/render/GlLeakRules.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
@@ -14,32 +16,8 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 
-// The Mesa driver keeps some allocations for the life of the process and drops its
-// pointers to them when it is unloaded with the context. Keeping the driver libraries
-// resident lets the leak checker see those blocks as the driver's and skip them; leaks in
-// our own code are still reported. Thread-local storage is not scanned: the leak checker
-// trips over the dynamic TLS that the driver's worker threads leave behind, and nothing
-// of ours lives only in thread-local storage.
-extern "C" const char* __lsan_default_options() {
-    return "use_tls=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
-           "leak:libLLVM\nleak:libglapi.so\nleak:ld-linux-x86-64.so\nleak:_dl_map_object_deps\n"
-           "leak:add_to_global_resize\nleak:libSDL2-2.0.so\n";
-}
-
 namespace vl {
 namespace {
-
-void KeepGlDriverResident() {
-    for (const char* lib :
-         {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
-          "libGLdispatch.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-        // The handle is deliberately kept: RTLD_NODELETE pins the library either way.
-        if (void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) (void)h;
-    }
-}
 
 constexpr int kW = 64, kH = 64;
 

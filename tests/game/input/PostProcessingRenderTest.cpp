@@ -2,6 +2,8 @@
 // offscreen video driver, with the camera's pass material set by the component.
 #include <gtest/gtest.h>
 
+#include "engine/render/GlLeakRules.h"
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -18,31 +20,10 @@
 #include "game/save/GamePrefs.h"
 #include "tests/testkit/SceneFixture.h"
 
-// The Mesa driver keeps some allocations for the life of the process and drops its pointers
-// to them when it is unloaded with the context; keeping the driver resident lets the leak
-// checker attribute those blocks to it. Thread-local storage is not scanned: the driver's
-// worker threads leave dynamic TLS behind, and nothing of ours lives only there.
-extern "C" const char* __lsan_default_options() {
-    return "use_tls=0";
-}
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libGLX_mesa.so\n"
-           "leak:libLLVM\nleak:libglapi.so\nleak:ld-linux-x86-64.so\nleak:_dl_map_object_deps\n"
-           "leak:add_to_global_resize\nleak:libSDL2-2.0.so\nleak:libglib-2.0.so\n";
-}
-
 namespace game {
 namespace {
 
 using Effect = CameraPostProcessing::PostProcessingEffect;
-
-void KeepGlDriverResident() {
-    for (const char* lib :
-         {"libEGL.so.1", "libEGL_mesa.so.0", "libGL.so.1", "libGLX.so.0", "libGLX_mesa.so.0",
-          "libGLdispatch.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"}) {
-        if (void* h = dlopen(lib, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE)) (void)h;
-    }
-}
 
 struct Rgb {
     int r, g, b;
@@ -59,7 +40,7 @@ class PostProcessingRender : public vl::test::SceneFixture {
   protected:
     static void SetUpTestSuite() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        KeepGlDriverResident();
+        vl::KeepGlDriverResident();
         vl::WindowDesc d;
         d.width = kW;
         d.height = kH;

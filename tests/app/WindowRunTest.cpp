@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -92,6 +93,29 @@ TEST_F(WindowRun, LevelSpriteInsideAnInterfaceRectSortsWithItsCanvas) {
     const Rgb panel = PixelAt(surface_, 1140, 580);
     EXPECT_GT(panel.b, 200) << panel.r << "," << panel.g << "," << panel.b;
     EXPECT_GT(panel.r, 170);
+}
+
+TEST_F(WindowRun, ControlAltSWritesOneScreenshotIntoTheDataFolder) {
+    std::string tmpl = (fs::temp_directory_path() / "vl-shot-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    const fs::path script = dir_ / "keys.jsonl";
+    std::ofstream(script) << "{\"t\":0.2,\"key\":\"down\",\"name\":\"Left Ctrl\"}\n"
+                             "{\"t\":0.2,\"key\":\"down\",\"name\":\"Left Alt\"}\n"
+                             "{\"t\":0.3,\"key\":\"down\",\"name\":\"S\"}\n"
+                             "{\"t\":0.4,\"key\":\"up\",\"name\":\"S\"}\n";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                            std::string(VL_BINARY) + " --seconds 1 --input " + script.string() +
+                            " --data-dir " + (dir_ / "data").string() + " --config-dir " +
+                            (dir_ / "config").string() + " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 1) GTEST_SKIP() << "no GL context could be had on this machine";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    int pngs = 0;
+    const fs::path shots = dir_ / "data" / "Screenshots";
+    if (fs::exists(shots))
+        for (auto& e : fs::directory_iterator(shots)) pngs += e.path().extension() == ".png";
+    EXPECT_EQ(pngs, 1);
 }
 
 }  // namespace

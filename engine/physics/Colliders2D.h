@@ -25,7 +25,8 @@ class Collider2D : public Behaviour {
     void OnDisable() override;
     // Re-reads the authored shape (after a field changed at run time).
     void RefreshShape();
-    ColliderHandle handle() const { return handle_; }
+    // Its slot in the collider world (named apart from the object's own handle).
+    ColliderHandle colliderHandle() const { return handle_; }
     // World-space bounds of the shape's points (for tools and tests).
     virtual ColliderShape MakeShape() const = 0;
 

@@ -12,6 +12,9 @@ struct GraphicsState {
     SortingLayers layers;
     std::unique_ptr<SpriteWorld> sprites;
     std::unique_ptr<AssetCache> assets = std::make_unique<AssetCache>("content");
+    // Without an explicit content folder, assets and layers follow the running world's.
+    bool explicitRoot = false;
+    std::string followedRoot;
     std::vector<SpriteRenderer*> renderers;
     std::vector<SortingGroup*> groups;
     std::vector<Camera*> cameras;
@@ -38,13 +41,31 @@ glm::vec4 ToVec4(const Color& c) {
 }
 }  // namespace
 
+namespace {
+void FollowWorldRoot() {
+    auto& g = G();
+    if (g.explicitRoot) return;
+    World* w = World::Current();
+    if (!w || w->contentRoot() == g.followedRoot) return;
+    g.followedRoot = w->contentRoot();
+    const std::string rel = "/render/sorting-layers.json";
+    if (std::ifstream(g.followedRoot + rel).good()) {
+        g.layers = SortingLayers::Load(g.followedRoot + rel);
+        g.sprites->SetLayers(&g.layers);
+    }
+    g.assets = std::make_unique<AssetCache>(g.followedRoot);
+}
+}  // namespace
+
 SpriteWorld& Graphics::Sprites() {
     return *G().sprites;
 }
 SortingLayers& Graphics::Layers() {
+    FollowWorldRoot();
     return G().layers;
 }
 AssetCache& Graphics::Assets() {
+    FollowWorldRoot();
     return *G().assets;
 }
 std::vector<SpriteRenderer*>& Graphics::Renderers() {
@@ -58,6 +79,7 @@ std::vector<Camera*>& Graphics::Cameras() {
 }
 
 void Graphics::SetContentRoot(const std::string& root, const std::string& fallback) {
+    G().explicitRoot = true;
     const std::string rel = "/render/sorting-layers.json";
     const bool own = std::ifstream(root + rel).good();
     G().layers = SortingLayers::Load((own || fallback.empty() ? root : fallback) + rel);
@@ -88,8 +110,12 @@ bool Graphics::TakeCaptureRequest(std::string& path, int& factor) {
     return true;
 }
 
-void Graphics::SetCanCapture(bool can) { G().canCapture = can; }
-bool Graphics::CanCapture() { return G().canCapture; }
+void Graphics::SetCanCapture(bool can) {
+    G().canCapture = can;
+}
+bool Graphics::CanCapture() {
+    return G().canCapture;
+}
 
 void Graphics::RegisterTypes() {
     SpriteRenderer::StaticType();
@@ -98,6 +124,7 @@ void Graphics::RegisterTypes() {
 }
 
 void Graphics::SyncRenderers() {
+    FollowWorldRoot();
     auto& g = G();
     for (SortingGroup* sg : g.groups) {
         if (SortGroup* grp = g.sprites->GetGroup(sg->handle_)) {
@@ -163,7 +190,7 @@ const std::shared_ptr<const Sprite>& SpriteRenderer::currentSprite() {
 }
 
 int SpriteRenderer::sortingLayerID() const {
-    const int id = G().layers.IdOf(sortingLayerName);
+    const int id = Graphics::Layers().IdOf(sortingLayerName);
     return id < 0 ? 0 : id;
 }
 
@@ -172,7 +199,7 @@ void SpriteRenderer::Sync(bool force) {
     if (!it) return;
     if (!codeSprite_ && resolvedPath_ != sprite) {
         resolvedPath_ = sprite;
-        resolved_ = sprite.empty() ? nullptr : G().assets->GetSprite(sprite);
+        resolved_ = sprite.empty() ? nullptr : Graphics::Assets().GetSprite(sprite);
     }
     if (it->sprite != resolved_) it->sprite = resolved_;
     it->color = ToVec4(color);
@@ -181,7 +208,7 @@ void SpriteRenderer::Sync(bool force) {
     it->sortingOrder = sortingOrder;
     if (layerNameSeen_ != sortingLayerName) {
         layerNameSeen_ = sortingLayerName;
-        const int id = G().layers.IdOf(sortingLayerName);
+        const int id = Graphics::Layers().IdOf(sortingLayerName);
         if (id < 0)
             Log::Warning("no sorting layer " + sortingLayerName + "; drawing in Default",
                          gameObject());

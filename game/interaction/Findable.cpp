@@ -1,7 +1,6 @@
 #include "game/interaction/Findable.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "engine/core/Log.h"
 #include "game/core/LevelManager.h"
@@ -12,18 +11,22 @@
 namespace game {
 namespace {
 
+// Names and keys compare by ASCII letters only: the process locale (a Turkish dotless i, a
+// Latin-1 byte) must never change which target a name finds.
+char AsciiLower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
 }
 
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out) c = AsciiLower(c);
     return out;
 }
 
@@ -78,6 +81,13 @@ void Findable::Awake() {
         }
     }
     if (FindableHooks::prepareCharacter) FindableHooks::prepareCharacter(*this);
+    boxColliderRef = GetComponent<vl::BoxCollider2D>();
+}
+
+vl::Vec3 Findable::localCenter() {
+    if (!boxColliderRef) boxColliderRef = GetComponent<vl::BoxCollider2D>();
+    const vl::BoxCollider2D* box = boxCollider();
+    return box ? vl::Vec3{box->offset.x, box->offset.y, 0} : vl::Vec3{0, 0, 0};
 }
 
 void Findable::OnDestroy() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/physics/Colliders2D.h"
 #include "game/audio/Sound.h"
 
 namespace game {
@@ -51,6 +52,9 @@ class Findable : public TriggerBehaviour {
     Sound foundSound{"Hallo", false};
     std::string characterAnimationInInterface;
     std::vector<vl::Ref<vl::Component>> componentsToRemoveInInterface;
+    // The box collider taken at creation.
+    vl::Ref<vl::BoxCollider2D> boxColliderRef;
+    vl::BoxCollider2D* boxCollider() const { return boxColliderRef.get(); }
 
     static void Reflect(vl::TypeBuilder<Findable>& b);
 
@@ -61,11 +65,16 @@ class Findable : public TriggerBehaviour {
     bool wasFound() const;
     void SetWasFound(bool found);
 
+    // The centre of the tap area relative to the target's own position (depth 0); the
+    // origin when the target has no box collider.
+    vl::Vec3 localCenter();
+
     // 1 when found, else 0.
     float GetCurrentValue() override;
     // The find; always answers true so a tap on a target gets no generic tap feedback.
     bool TriggerQuickTap() override;
-    // "Targets/<level>-<object>-<property>", all lower case.
+    // "Targets/<level>-<object>-<property>", all lower case (ASCII letters only, whatever
+    // the locale).
     std::string GetLocalisationKey(std::string_view property) const;
 
     // Scene name of the level this target lives in; empty when detached.

@@ -396,7 +396,7 @@ TEST_F(Interaction, TheShippedJungleTutorialIsPlayable) {
     ASSERT_NE(vl::Camera::main(), nullptr);
     EXPECT_EQ(vl::Camera::main()->gameObject()->name(), "Main Camera");
     EXPECT_EQ(manager->TapParticlesMade(), 5);
-    ASSERT_EQ(Targets().size(), 5u);
+    ASSERT_EQ(Targets().size(), 9u);
     EXPECT_EQ(Findable::FoundCount(), 0);
 
     Tap(-6, 2);  // the parrot in the palm's crown

@@ -10,20 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// Counts every heap allocation of the process, so a benchmark can report allocations per frame.
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/testkit/AllocationCounter.h"
 
 namespace vl::bench {
 
@@ -191,9 +178,9 @@ static void BM_SteadyStateAllocations(benchmark::State& state) {
     long allocs = 0;
     long frames = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        vl::test::CountAllocations count;
         w.Step(1.0 / 60);
-        allocs += gAllocations.load() - before;
+        allocs += count.Count();
         ++frames;
     }
     state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);

@@ -10,24 +10,7 @@
 #include "engine/render/Window.h"
 
 // Counts heap allocations so that the per-frame figure can be reported next to the time.
-namespace {
-std::size_t g_allocations = 0;
-}
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-// These replace the global pair, so malloc/free is the matching family here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
+#include "tests/testkit/AllocationCounter.h"
 
 namespace vl {
 namespace {
@@ -75,7 +58,7 @@ void BM_SortAndBatch10k(benchmark::State& state) {
     batcher.Build(s.world, cam, {1280, 720});
     batcher.Build(s.world, cam, {1280, 720});
     int frame = 0;
-    const std::size_t before = g_allocations;
+    vl::test::CountAllocations count;
     for (auto _ : state) {
         if (moving) {
             ++frame;
@@ -90,7 +73,7 @@ void BM_SortAndBatch10k(benchmark::State& state) {
     }
     state.counters["drawCalls"] = batcher.Stats().drawCalls;
     state.counters["allocsPerFrame"] =
-        static_cast<double>(g_allocations - before) / static_cast<double>(state.iterations());
+        static_cast<double>(count.Count()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SortAndBatch10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

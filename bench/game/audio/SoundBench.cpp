@@ -11,20 +11,7 @@
 #include "engine/core/World.h"
 #include "game/audio/SoundManager.h"
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-// Counts every heap allocation of the process.
-static std::atomic<long> gAllocations{0};
-void* operator new(std::size_t n) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "tests/testkit/AllocationCounter.h"
 
 namespace {
 
@@ -55,9 +42,9 @@ void BM_PlayWorldSoundByName(benchmark::State& state) {
     long plays = 0;
     int i = 0;
     for (auto _ : state) {
-        const long before = gAllocations.load();
+        vl::test::CountAllocations count;
         frame(i++);
-        allocs += gAllocations.load() - before;
+        allocs += count.Count();
         plays += 4;
         state.PauseTiming();
         world.Step(1.0 / 60.0);

@@ -1,70 +1,15 @@
-// Counts heap allocations made on this thread while the flag is up, by replacing the
-// global operator new for this test program. Playing, steering and mixing voices must not
-// allocate once the mixer is set up.
+// Playing, steering and mixing voices must not allocate once the mixer is set up: heap
+// allocations on this thread are counted while a CountAllocations lives.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "engine/audio/AudioMixer.h"
 #include "tests/engine/audio/AudioTestUtil.h"
-
-namespace {
-thread_local bool gCounting = false;
-thread_local long gAllocations = 0;
-
-void* CountedAlloc(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new[](std::size_t size) {
-    return CountedAlloc(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size == 0 ? 1 : size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
+#include "tests/testkit/AllocationCounter.h"
 
 namespace vl {
 namespace {
 
-struct CountAllocations {
-    CountAllocations() {
-        gAllocations = 0;
-        gCounting = true;
-    }
-    ~CountAllocations() { gCounting = false; }
-    long Count() const { return gAllocations; }
-};
+using test::CountAllocations;
 
 TEST(AudioAllocation, CounterSeesAllocations) {
     CountAllocations count;

@@ -413,6 +413,7 @@ TEST_F(CameraControlsTest, WaitForInteractionHoldsTheCameraUntilThePressEnds) {
 namespace game::test {
 
 TEST_F(CameraControlsTest, TheDemoLevelOpensWithItsCameraControlled) {
+    world->SetContentRoot(VL_CONTENT_DIR);  // the level's templates and sounds
     const std::string text = ReadAll(std::string(VL_CONTENT_DIR) + "/scenes/Jungle.json");
     ASSERT_NE(world->LoadSceneFromText("Jungle", text), nullptr) << log->Dump();
     Frame();

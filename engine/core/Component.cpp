@@ -1,5 +1,7 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/SlabPool.h"
+
 #include <memory>
 
 #include "engine/core/GameObject.h"
@@ -13,21 +15,10 @@ Component::~Component() = default;
 
 namespace {
 // Slabs of 64 KiB per 16-byte size class up to 1 KiB; larger components use the heap.
-struct ComponentSlabs {
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    static constexpr std::size_t kGranule = 16;
-    static constexpr std::size_t kMax = 1024;
-    FreeBlock* heads[kMax / kGranule + 1] = {};
-    std::vector<std::unique_ptr<std::byte[]>> chunks;
-};
-ComponentSlabs& Slabs() {
-    static ComponentSlabs s;
-    return s;
+SlabPool& Slabs() {
+    static SlabPool pool(16, 1024, 65536);
+    return pool;
 }
-}  // namespace
-
 // Under the sanitizers every component is a heap allocation of its own, so that a use after
 // free is still caught.
 #ifdef VL_SANITIZED
@@ -35,39 +26,20 @@ constexpr bool kUseSlabs = false;
 #else
 constexpr bool kUseSlabs = true;
 #endif
+}  // namespace
 
 void* Component::operator new(std::size_t n) {
-    if (!kUseSlabs || n > ComponentSlabs::kMax) return ::operator new(n);
-    auto& s = Slabs();
-    const std::size_t c = (n + ComponentSlabs::kGranule - 1) / ComponentSlabs::kGranule;
-    if (!s.heads[c]) {
-        const std::size_t size = c * ComponentSlabs::kGranule;
-        const std::size_t count = 65536 / size;
-        auto chunk = std::make_unique<std::byte[]>(size * count);
-        // Thread the free list so that blocks are handed out in address order.
-        for (std::size_t i = count; i-- > 0;) {
-            auto* b = reinterpret_cast<ComponentSlabs::FreeBlock*>(chunk.get() + i * size);
-            b->next = s.heads[c];
-            s.heads[c] = b;
-        }
-        s.chunks.push_back(std::move(chunk));
-    }
-    ComponentSlabs::FreeBlock* b = s.heads[c];
-    s.heads[c] = b->next;
-    return b;
+    if (kUseSlabs)
+        if (void* p = Slabs().Allocate(n)) return p;
+    return ::operator new(n);
 }
 
 void Component::operator delete(void* p, std::size_t n) noexcept {
     if (!p) return;
-    if (!kUseSlabs || n > ComponentSlabs::kMax) {
+    if (kUseSlabs && n <= Slabs().maxSize())
+        Slabs().Free(p, n);
+    else
         ::operator delete(p);
-        return;
-    }
-    auto& s = Slabs();
-    const std::size_t c = (n + ComponentSlabs::kGranule - 1) / ComponentSlabs::kGranule;
-    auto* b = static_cast<ComponentSlabs::FreeBlock*>(p);
-    b->next = s.heads[c];
-    s.heads[c] = b;
 }
 
 std::string Component::ToString() const {

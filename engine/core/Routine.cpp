@@ -9,68 +9,32 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/SlabPool.h"
 
 namespace vl {
 
-// ---- frame pool: power-of-two size classes from 64 bytes to 16 KiB ----
+// ---- frame pool: 64-byte size classes up to 16 KiB; larger frames use the heap ----
 namespace {
-constexpr int kClasses = 9;  // 64 .. 16384
-struct Pool {
-    struct FreeBlock {
-        FreeBlock* next;
-    };
-    std::array<FreeBlock*, kClasses> heads{};
-    std::vector<std::unique_ptr<std::byte[]>> chunks;
-    size_t inUse = 0;
-};
-Pool& ThePool() {
-    static Pool p;
-    return p;
-}
-int ClassOf(std::size_t n) {
-    std::size_t size = 64;
-    for (int c = 0; c < kClasses; ++c, size <<= 1)
-        if (n <= size) return c;
-    return -1;
+SlabPool& Frames() {
+    static SlabPool pool(64, 16384, 65536);
+    return pool;
 }
 }  // namespace
 
 void* RoutinePool::Allocate(std::size_t n) {
-    Pool& p = ThePool();
-    const int c = ClassOf(n);
-    if (c < 0) return ::operator new(n);
-    ++p.inUse;
-    if (!p.heads[c]) {
-        const std::size_t size = std::size_t(64) << c;
-        const std::size_t count = std::max<std::size_t>(4, 65536 / size);
-        auto chunk = std::make_unique<std::byte[]>(size * count);
-        for (std::size_t i = 0; i < count; ++i) {
-            auto* b = reinterpret_cast<Pool::FreeBlock*>(chunk.get() + i * size);
-            b->next = p.heads[c];
-            p.heads[c] = b;
-        }
-        p.chunks.push_back(std::move(chunk));
-    }
-    Pool::FreeBlock* b = p.heads[c];
-    p.heads[c] = b->next;
-    return b;
+    if (void* p = Frames().Allocate(n)) return p;
+    return ::operator new(n);
 }
 
 void RoutinePool::Free(void* ptr, std::size_t n) {
-    Pool& p = ThePool();
-    const int c = ClassOf(n);
-    if (c < 0) {
+    if (n <= Frames().maxSize())
+        Frames().Free(ptr, n);
+    else
         ::operator delete(ptr);
-        return;
-    }
-    --p.inUse;
-    auto* b = static_cast<Pool::FreeBlock*>(ptr);
-    b->next = p.heads[c];
-    p.heads[c] = b;
 }
 
 std::size_t RoutinePool::BlocksInUse() {
-    return ThePool().inUse;
+    return Frames().blocksInUse();
 }
 
 // ---- routine plumbing ----

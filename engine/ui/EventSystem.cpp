@@ -293,7 +293,8 @@ void EventSystem::OnDestroy() {
     if (current.get() == this || !current) current.reset();
 }
 
-GameObject* EventSystem::RaycastTop(Vec2 screen) {
+template <class Visit>
+void EventSystem::VisitHits(Vec2 screen, Visit&& visit) {
     order_.assign(UiSystem::Canvases().begin(), UiSystem::Canvases().end());
     std::sort(order_.begin(), order_.end(),
               [](const Canvas* a, const Canvas* b) { return a->DrawsAbove(*b); });
@@ -303,26 +304,26 @@ GameObject* EventSystem::RaycastTop(Vec2 screen) {
             Graphic* g = it->graphic.get();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
             RectTransform* rt = g->rectTransform();
-            if (rt && rt->ContainsScreenPoint(screen)) return g->gameObject();
+            if (rt && rt->ContainsScreenPoint(screen) && visit(g, c)) return;
         }
     }
-    return nullptr;
+}
+
+GameObject* EventSystem::RaycastTop(Vec2 screen) {
+    GameObject* top = nullptr;
+    VisitHits(screen, [&](Graphic* g, Canvas*) {
+        top = g->gameObject();
+        return true;
+    });
+    return top;
 }
 
 void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& out) {
     out.clear();
-    order_.assign(UiSystem::Canvases().begin(), UiSystem::Canvases().end());
-    std::sort(order_.begin(), order_.end(),
-              [](const Canvas* a, const Canvas* b) { return a->DrawsAbove(*b); });
-    for (Canvas* c : order_) {
-        if (!c->isActiveAndEnabled()) continue;
-        for (auto it = c->hits_.rbegin(); it != c->hits_.rend(); ++it) {
-            Graphic* g = it->graphic.get();
-            if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
-            RectTransform* rt = g->rectTransform();
-            if (rt && rt->ContainsScreenPoint(screen)) out.push_back({g->gameObject(), g, c});
-        }
-    }
+    VisitHits(screen, [&](Graphic* g, Canvas* c) {
+        out.push_back({g->gameObject(), g, c});
+        return false;
+    });
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

@@ -186,6 +186,10 @@ class EventSystem : public Behaviour {
     static Component* FindHandler(GameObject* go);
     std::array<Pointer, 17> pointers_{};
     Ref<GameObject> selected_;
+    // Calls visit(graphic, canvas) for every raycast target under the point, front to back,
+    // until it answers true.
+    template <class Visit>
+    void VisitHits(Vec2 screen, Visit&& visit);
     std::vector<Canvas*> order_;
     float lastMoveTime_ = -1;
     int lastDir_ = -1;

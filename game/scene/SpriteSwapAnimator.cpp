@@ -54,12 +54,7 @@ vl::SpriteRenderer* SpriteSwapAnimator::Renderer() {
 }
 
 void SpriteSwapAnimator::ResolveFrames() {
-    if (resolvedFrom_ == frames && sprites_.size() == frames.size()) return;
-    sprites_.clear();
-    sprites_.reserve(frames.size());
-    for (const auto& f : frames)
-        sprites_.push_back(f.empty() ? nullptr : vl::Graphics::Assets().GetSprite(f));
-    resolvedFrom_ = frames;
+    ResolveFrameSprites(frames, sprites_, resolvedFrom_);
 }
 
 void SpriteSwapAnimator::ShowSprite(const std::shared_ptr<const vl::Sprite>& s) {
@@ -183,10 +178,10 @@ void SpriteSwapAnimator::Empty() {
     ShowSprite(nullptr);
 }
 
-void SpriteSwapAnimator::ShuffleSprites() {
+void ShuffleFramesAvoidingRepeat(std::vector<std::string>& frames,
+                                 std::vector<std::shared_ptr<const vl::Sprite>>& sprites) {
     const int count = static_cast<int>(frames.size());
-    if (count < 2) return;
-    ResolveFrames();
+    if (count < 2 || sprites.size() != frames.size()) return;
     const std::string formerLast = frames.back();
     bool allSame = true;
     for (const auto& f : frames) allSame = allSame && f == formerLast;
@@ -199,10 +194,27 @@ void SpriteSwapAnimator::ShuffleSprites() {
             int j = random.Range(i, count - i);
             if (j < 0 || j >= count) j = i;
             std::swap(frames[static_cast<size_t>(i)], frames[static_cast<size_t>(j)]);
-            std::swap(sprites_[static_cast<size_t>(i)], sprites_[static_cast<size_t>(j)]);
+            std::swap(sprites[static_cast<size_t>(i)], sprites[static_cast<size_t>(j)]);
         }
         if (frames.front() != formerLast) break;
     }
+}
+
+void ResolveFrameSprites(const std::vector<std::string>& frames,
+                         std::vector<std::shared_ptr<const vl::Sprite>>& sprites,
+                         std::vector<std::string>& resolvedFrom) {
+    if (resolvedFrom == frames && sprites.size() == frames.size()) return;
+    sprites.clear();
+    sprites.reserve(frames.size());
+    for (const auto& f : frames)
+        sprites.push_back(f.empty() ? nullptr : vl::Graphics::Assets().GetSprite(f));
+    resolvedFrom = frames;
+}
+
+void SpriteSwapAnimator::ShuffleSprites() {
+    if (frames.size() < 2) return;
+    ResolveFrames();
+    ShuffleFramesAvoidingRepeat(frames, sprites_);
     resolvedFrom_ = frames;
 }
 

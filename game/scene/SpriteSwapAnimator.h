@@ -12,6 +12,14 @@
 
 namespace game {
 
+// Frame lists shared by the sprite and image animators: sprite references resolved in step
+// with their sprites, and the shuffle whose first frame never repeats the former last one.
+void ResolveFrameSprites(const std::vector<std::string>& frames,
+                         std::vector<std::shared_ptr<const vl::Sprite>>& sprites,
+                         std::vector<std::string>& resolvedFrom);
+void ShuffleFramesAvoidingRepeat(std::vector<std::string>& frames,
+                                 std::vector<std::shared_ptr<const vl::Sprite>>& sprites);
+
 class SpriteSwapAnimator : public ValueBehaviour {
     VL_TYPE(SpriteSwapAnimator, ValueBehaviour)
   public:

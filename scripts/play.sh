@@ -6,4 +6,4 @@ cd "$root"
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release --target vorrelund
-exec ./build/release/vorrelund --content-dir "$root/content" "$@"
+exec ./build/release/app/vorrelund --content-dir "$root/content" "$@"

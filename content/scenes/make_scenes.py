@@ -28,6 +28,29 @@ def camera():
             "components": [{"type": "Camera"}, {"type": "AudioListener"}]}
 
 
+def start_menu():
+    """Until the level selection exists: one button that opens the next level to play."""
+    return [
+        {"id": 2, "name": "EventSystem", "components": [{"type": "EventSystem", "firstSelected": {"ref": 11}}]},
+        {"id": 5, "name": "Start", "components": [{"type": "LoadLevelHelper", "id": 6}]},
+        {"id": 3, "name": "Canvas", "components": [
+            {"type": "RectTransform"}, {"type": "Canvas", "sortingLayerName": "Interface"},
+            {"type": "CanvasScaler", "referenceSize": 2048}],
+         "children": [
+            {"name": "Title", "components": [
+                {"type": "RectTransform", "anchoredPosition": [0, 260], "sizeDelta": [1600, 200]},
+                {"type": "Text", "text": "<b>Vorrelund</b>", "fontSize": 150,
+                 "alignment": "MiddleCenter", "raycastTarget": False}]},
+            {"id": 11, "name": "Play", "components": [
+                {"type": "RectTransform", "anchoredPosition": [0, -60], "sizeDelta": [520, 170]},
+                {"type": "Image", "color": "#3a6ea5"},
+                {"type": "Button", "onClick": [{"target": {"ref": 6}, "method": "LoadNextLevel"}]}],
+             "children": [{"name": "Label", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "term": "Interface/Play", "fontSize": 72, "alignment": "MiddleCenter",
+                 "raycastTarget": False}]}]}]}]
+
+
 def fade():
     return {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]}
 
@@ -72,7 +95,10 @@ def main():
         else:
             entries.append(write(name, level(name)))
     for name in MENUS:
-        entries.append(write(name, {"objects": [camera(), fade()]}))
+        objects = [camera(), fade()]
+        if name == "Menu-LevelSelection":
+            objects += start_menu()
+        entries.append(write(name, {"objects": objects}))
     entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
     entries.append(write("Trailer-Band", {"objects": [camera(), fade()]}))
     with open(os.path.join(CONTENT, "scenes.json"), "w") as f:

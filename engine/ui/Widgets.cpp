@@ -120,8 +120,14 @@ bool UiText::Load(const std::string& contentDir) {
     return ok && fontsOk;
 }
 
+// Without an explicit Load the texts come from the running world's content folder.
+static std::string DefaultContentDir() {
+    World* w = World::Current();
+    return w ? w->contentRoot() : std::string("content");
+}
+
 UiShaper& UiText::shaper() {
-    if (!loaded_) Load("content");
+    if (!loaded_) Load(DefaultContentDir());
     return *shaper_;
 }
 

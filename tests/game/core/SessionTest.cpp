@@ -2,6 +2,8 @@
 // complete, damaged and unwritable save folders, the development shortcuts, the screen fade.
 #include <gtest/gtest.h>
 
+#include "engine/input/Input.h"
+
 #include "tests/game/core/GameFixture.h"
 
 namespace game::test {
@@ -260,6 +262,7 @@ namespace {
 
 TEST_F(Session, TheShippedScenesRunFromTheOpeningSceneIntoTheFirstLevel) {
     world->SetContentRoot(VL_CONTENT_DIR);
+    vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
     Boot();
     EXPECT_EQ(world->openingScene(), "Opening");
     ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));

@@ -79,6 +79,7 @@ class Interaction : public GameFixture {
         InteractionManager::instance = {};
         world->SetContentRoot(VL_CONTENT_DIR);
         vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
+        vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
         world->AddSystem(vl::Phase::Input, [this] {
             vl::InputState& s = vl::Input::State();
             s.BeginFrame();

@@ -1,5 +1,10 @@
 #include "game/ui/ScreenFade.h"
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/platform/Screen.h"
+#include "engine/render/RenderComponents.h"
+
 #include <algorithm>
 
 #include "engine/platform/Platform.h"
@@ -36,6 +41,41 @@ float ScreenFade::CoverAlpha() const {
 void ScreenFade::SetVolumeMultiplier(float m) {
     volumeMultiplier = m;
     if (volumeMultiplierHook) volumeMultiplierHook(m);
+}
+
+void ScreenFade::OnDisable() {
+    if (vl::SpriteItem* it = vl::Graphics::Sprites().Get(cover_)) it->enabled = false;
+}
+
+ScreenFade::~ScreenFade() {
+    if (cover_) vl::Graphics::Sprites().Destroy(cover_);
+}
+
+void ScreenFade::LateUpdate() {
+    vl::SpriteWorld& sprites = vl::Graphics::Sprites();
+    if (!cover_) {
+        vl::SpriteItem item;
+        item.sprite = vl::Graphics::Assets().GetSprite("art/demo.png#White");
+        item.space = vl::DrawSpace::Screen;
+        const int overlay = vl::Graphics::Layers().IdOf("Overlay");
+        item.sortingLayer = overlay < 0 ? 0 : overlay;
+        item.sortingOrder = 32000;
+        cover_ = sprites.Create(item);
+    }
+    vl::SpriteItem* it = sprites.Get(cover_);
+    if (!it || !it->sprite) return;
+    const float alpha = isActiveAndEnabled() ? CoverAlpha() : 0.0f;
+    it->enabled = alpha > 0.0f;
+    it->color = {white.r, white.g, white.b, alpha};
+    // The sprite's own size in its units, stretched over the screen's pixels.
+    const vl::Bounds3 local = vl::LocalBounds(*it);
+    const vl::Vec3 size = local.Size();
+    const float w = static_cast<float>(std::max(1, vl::Screen::Width()));
+    const float h = static_cast<float>(std::max(1, vl::Screen::Height()));
+    const float sx = size.x > 0 ? w / size.x : w, sy = size.y > 0 ? h / size.y : h;
+    it->world =
+        glm::scale(glm::translate(vl::Mat4(1.0f), {w * 0.5f, h * 0.5f, 0.0f}), {sx, sy, 1.0f}) *
+        glm::translate(vl::Mat4(1.0f), -local.Center());
 }
 
 void ScreenFade::Awake() {

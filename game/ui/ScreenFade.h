@@ -1,13 +1,14 @@
 #pragma once
 // The white cover over every scene: each scene opens covered and clears, and every scene
 // change covers the screen before the scene is replaced. The game's sound follows it. The
-// interface layer draws the cover from `CoverAlpha()`; the sound manager reads the volume
-// multiplier from `volumeMultiplierHook`.
+// cover is a screen-space quad on the top sorting layer with the opacity `CoverAlpha()`;
+// the sound manager reads the volume multiplier from `volumeMultiplierHook`.
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "engine/core/World.h"
+#include "engine/render/SpriteWorld.h"
 
 namespace game {
 
@@ -36,8 +37,12 @@ class ScreenFade : public vl::Behaviour {
     bool coverEnabled = false;
 
     static void Reflect(vl::TypeBuilder<ScreenFade>& b);
+    ~ScreenFade() override;
     void Awake() override;
     void Update() override;
+    // Draws the cover over the whole screen at its opacity.
+    void LateUpdate() override;
+    void OnDisable() override;
 
     // The cover's opacity now: the ease-in-out curve of `currentAlpha`, 0 when disabled.
     float CoverAlpha() const;
@@ -56,6 +61,7 @@ class ScreenFade : public vl::Behaviour {
     void ApplyCover();
     static void SetVolumeMultiplier(float m);
     bool countedFrames_ = false;
+    vl::SpriteHandle cover_;
 };
 
 }  // namespace game

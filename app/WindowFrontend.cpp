@@ -77,6 +77,8 @@ class WindowFrontend : public Frontend {
                         // No finger survives a pause: they end as cancelled.
                         input.CancelAllTouches();
                         if (!paused_) world.SetApplicationPaused(paused_ = true);
+                        // A paused game may never come back: keep the preferences on disk.
+                        Prefs::Instance().Save();
                         break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_SHOWN:

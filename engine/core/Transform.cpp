@@ -11,6 +11,7 @@ namespace vl {
 
 void Transform::MarkDirty() {
     ++version_;
+    ++changeCount_;
     if (dirty_) {
         // Children of a dirty transform are dirty already, but their versions must move too.
         for (Transform* c : children_) c->MarkDirty();

@@ -65,6 +65,9 @@ class Transform : public Component {
     // Bumped whenever this transform's world placement may have changed; systems that cache
     // world data (colliders, sprite batches) compare it.
     uint32_t version() const { return version_; }
+    // Counts placement changes of every transform, so a system can tell at a glance that
+    // nothing moved since it last looked.
+    static uint64_t changeCount() { return changeCount_; }
 
   private:
     friend class GameObject;
@@ -81,6 +84,7 @@ class Transform : public Component {
     mutable Mat4 world_{1.0f};
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
+    static inline uint64_t changeCount_ = 0;
 };
 
 }  // namespace vl

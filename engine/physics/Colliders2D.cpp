@@ -74,6 +74,16 @@ void Collider2D::RefreshShape() {
 
 void Physics2D::SyncTransforms() {
     ColliderWorld& w = Colliders();
+    // Nothing moved anywhere since the last pass (and no collider came or went): only the
+    // world's own pending work is left.
+    static uint64_t seenChanges = ~uint64_t{0};
+    static size_t seenCount = ~size_t{0};
+    if (Transform::changeCount() == seenChanges && Registry().size() == seenCount) {
+        w.Sync();
+        return;
+    }
+    seenChanges = Transform::changeCount();
+    seenCount = Registry().size();
     for (Collider2D* c : Registry()) {
         Transform* t = c->transform();
         if (t->version() == c->seenVersion_) continue;

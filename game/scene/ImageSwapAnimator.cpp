@@ -1,7 +1,6 @@
 #include "game/scene/ImageSwapAnimator.h"
 
 #include "engine/core/Log.h"
-#include "game/scene/SpriteSwapAnimator.h"
 
 namespace game {
 namespace {
@@ -12,34 +11,11 @@ float Random01() {
 }  // namespace
 
 void ImageSwapAnimator::Reflect(vl::TypeBuilder<ImageSwapAnimator>& b) {
-    b.Field("playing", &ImageSwapAnimator::playing)
-        .Field("setFirstFrameOnEnable", &ImageSwapAnimator::setFirstFrameOnEnable)
-        .Field("emptySpriteOnStop", &ImageSwapAnimator::emptySpriteOnStop)
-        .Field("framesPerSecond", &ImageSwapAnimator::framesPerSecond)
-        .Field("loop", &ImageSwapAnimator::loop)
-        .Field("randomTimeBetweenLoop", &ImageSwapAnimator::randomTimeBetweenLoop)
-        .Field("maxTimeBetweenLoop", &ImageSwapAnimator::maxTimeBetweenLoop)
-        .Field("randomTimeOffset", &ImageSwapAnimator::randomTimeOffset)
-        .Field("randomFrameOrder", &ImageSwapAnimator::randomFrameOrder)
-        .Field("frames", &ImageSwapAnimator::frames);
-    b.Method("Play", &ImageSwapAnimator::Play)
-        .Method("Stop", &ImageSwapAnimator::Stop)
-        .Method("GoToFrame", &ImageSwapAnimator::GoToFrame)
-        .Method("NextFrame", &ImageSwapAnimator::NextFrame)
-        .Method("ResetToFirstFrame", &ImageSwapAnimator::ResetToFirstFrame)
-        .Method("Empty", &ImageSwapAnimator::Empty)
-        .Method("ShuffleSprites", &ImageSwapAnimator::ShuffleSprites)
-        .Method("Reset", &ImageSwapAnimator::Reset);
+    b.Method("Play", &ImageSwapAnimator::Play).Method("Reset", &ImageSwapAnimator::Reset);
 }
 
 void ImageSwapAnimator::ShowSprite(const std::shared_ptr<const vl::Sprite>& s) {
     if (vl::Image* img = image.get()) img->SetSprite(s);
-}
-
-void ImageSwapAnimator::Show(int frame) {
-    ResolveFrameSprites(frames, sprites_, resolvedFrom_);
-    if (frame < 0 || frame >= static_cast<int>(sprites_.size())) return;
-    ShowSprite(sprites_[static_cast<size_t>(frame)]);
 }
 
 void ImageSwapAnimator::OnEnable() {
@@ -96,42 +72,6 @@ void ImageSwapAnimator::Stop() {
     playing = false;
     SetCurrentValue(0);
     if (emptySpriteOnStop) ShowSprite(nullptr);
-}
-
-void ImageSwapAnimator::GoToFrame(int frame) {
-    if (frame < 0 || frame >= static_cast<int>(frames.size())) {
-        vl::Log::Error("Can't set the frame to an index that's higher than the max!", gameObject());
-        return;
-    }
-    currentFrame = frame;
-    Show(frame);
-}
-
-void ImageSwapAnimator::NextFrame() {
-    if (frames.empty()) return;
-    currentFrame += 1;
-    if (currentFrame >= static_cast<int>(frames.size())) {
-        currentFrame = 0;
-        if (!loop) return;
-        if (randomFrameOrder) ShuffleSprites();
-    }
-    Show(currentFrame);
-}
-
-void ImageSwapAnimator::ResetToFirstFrame() {
-    Show(0);
-}
-
-void ImageSwapAnimator::Empty() {
-    Stop();
-    ShowSprite(nullptr);
-}
-
-void ImageSwapAnimator::ShuffleSprites() {
-    if (frames.size() < 2) return;
-    ResolveFrameSprites(frames, sprites_, resolvedFrom_);
-    ShuffleFramesAvoidingRepeat(frames, sprites_);
-    resolvedFrom_ = frames;
 }
 
 void ImageSwapAnimator::Reset() {

@@ -8,40 +8,17 @@
 #include <vector>
 
 #include "engine/render/RenderComponents.h"
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/FrameAnimator.h"
 
 namespace game {
 
-// Frame lists shared by the sprite and image animators: sprite references resolved in step
-// with their sprites, and the shuffle whose first frame never repeats the former last one.
-void ResolveFrameSprites(const std::vector<std::string>& frames,
-                         std::vector<std::shared_ptr<const vl::Sprite>>& sprites,
-                         std::vector<std::string>& resolvedFrom);
-void ShuffleFramesAvoidingRepeat(std::vector<std::string>& frames,
-                                 std::vector<std::shared_ptr<const vl::Sprite>>& sprites);
-
-class SpriteSwapAnimator : public ValueBehaviour {
-    VL_TYPE(SpriteSwapAnimator, ValueBehaviour)
+class SpriteSwapAnimator : public FrameAnimator {
+    VL_TYPE(SpriteSwapAnimator, FrameAnimator)
   public:
     vl::Ref<vl::SpriteRenderer> spriteRenderer;
-    bool playing = true;
-    bool setFirstFrameOnEnable = true;
     bool setOriginalSpriteOnStop = false;
     std::shared_ptr<const vl::Sprite> originalSprite;
-    bool emptySpriteOnStop = false;
-    // Frames per second; 0 or a negative n means one frame every n seconds.
-    int framesPerSecond = 2;
-    bool loop = true;
-    bool randomTimeBetweenLoop = false;
-    float maxTimeBetweenLoop = 2;
-    bool randomTimeOffset = true;
-    bool randomFrameOrder = false;
     bool randomlyFlipX = false;
-    // Sprite references ("art/effects.png#Puff_0"); an empty entry shows nothing.
-    std::vector<std::string> frames;
-    int currentFrame = 0;
-    float timer = 0;
-    float delay = 0.16f;
 
     static void Reflect(vl::TypeBuilder<SpriteSwapAnimator>& b);
 
@@ -52,15 +29,10 @@ class SpriteSwapAnimator : public ValueBehaviour {
     }
 
     void Play();
-    void Stop();
+    void Stop() override;
     void TogglePlay();
     void PlayWithDelay(float playDelay);
-    void GoToFrame(int frame);
-    void NextFrame();
-    void ResetToFirstFrame();
-    void Empty();
     void SetLoop(bool l) { loop = l; }
-    void ShuffleSprites();
     bool AnimatorHasFrames() const;
     // Authoring reset: the renderer of this object and its one current sprite as the frames.
     void Reset();
@@ -68,15 +40,12 @@ class SpriteSwapAnimator : public ValueBehaviour {
     void OnEnable() override;
     void Update() override;
 
+  protected:
+    void ShowSprite(const std::shared_ptr<const vl::Sprite>& s) override;
+
   private:
-    void ResolveFrames();
-    void Show(int frame);
-    void ShowSprite(const std::shared_ptr<const vl::Sprite>& s);
     bool FailWithoutFrames();
     vl::SpriteRenderer* Renderer();
-    // The frames as sprites, in step with `frames` (shuffles move both).
-    std::vector<std::shared_ptr<const vl::Sprite>> sprites_;
-    std::vector<std::string> resolvedFrom_;
 };
 
 }  // namespace game

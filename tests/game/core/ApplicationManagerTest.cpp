@@ -14,6 +14,7 @@
 #include "game/device/MobileVibrate.h"
 #include "game/input/Inp.h"
 #include "tests/game/core/GameFixture.h"
+#include "tests/testkit/InputFeed.h"
 
 namespace game::test {
 
@@ -27,7 +28,7 @@ class AppFixture : public GameFixture {
     void SetUp() override {
         GameFixture::SetUp();
         ResetApp();
-        world->AddSystem(vl::Phase::Input, [this] { Pump(); });
+        input.Install(*world);
     }
     void TearDown() override {
         GameFixture::TearDown();
@@ -44,16 +45,8 @@ class AppFixture : public GameFixture {
         vl::Screen::SetSize(1280, 720);
         vl::Input::State().SetScreenSize(1280, 720);
     }
-    void Pump() {
-        vl::InputState& s = vl::Input::State();
-        s.BeginFrame();
-        for (auto& f : pending) f(s);
-        pending.clear();
-        s.EndEventPump();
-        vl::Input::Actions().Update(s, world->time.time);
-    }
     void Frame(Feed feed = {}, double dt = 1.0 / 60.0) {
-        if (feed) pending.push_back(std::move(feed));
+        input.Add(std::move(feed));
         Step(1, dt);
     }
     // A scene of its own with an application manager, loaded at once.
@@ -66,7 +59,7 @@ class AppFixture : public GameFixture {
         return changes;
     }
 
-    std::vector<Feed> pending;
+    vl::test::InputFeed input;
     int changes = 0;
 };
 

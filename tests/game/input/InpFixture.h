@@ -11,6 +11,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Ui.h"
 #include "game/input/Inp.h"
+#include "tests/testkit/InputFeed.h"
 #include "tests/testkit/SceneFixture.h"
 
 namespace game::test {
@@ -27,14 +28,7 @@ class InpFixture : public vl::test::SceneFixture {
         vl::Input::State().SetScreenSize(1280, 720);
         vl::Platform::ClearOverride();
         Inp::instance = {};
-        world->AddSystem(vl::Phase::Input, [this] {
-            vl::InputState& s = vl::Input::State();
-            s.BeginFrame();
-            for (auto& f : pending_) f(s);
-            pending_.clear();
-            s.EndEventPump();
-            vl::Input::Actions().Update(s, world->time.time);
-        });
+        input_.Install(*world);
     }
     void TearDown() override {
         SceneFixture::TearDown();
@@ -46,7 +40,7 @@ class InpFixture : public vl::test::SceneFixture {
 
     // One frame `dt` seconds after the last, with these events arriving before it.
     void Frame(Feed feed = {}, double dt = 1.0 / 60.0) {
-        if (feed) pending_.push_back(std::move(feed));
+        input_.Add(std::move(feed));
         Step(1, dt);
     }
     // Interface widgets in the scenes, synced before each frame is drawn as the front end does.
@@ -67,7 +61,7 @@ class InpFixture : public vl::test::SceneFixture {
     }
 
   private:
-    std::vector<Feed> pending_;
+    vl::test::InputFeed input_;
 };
 
 }  // namespace game::test

@@ -23,6 +23,7 @@
 #include "game/interaction/TriggerSpawnParticle.h"
 #include "game/scene/SpriteSwapAnimator.h"
 #include "tests/game/core/GameFixture.h"
+#include "tests/testkit/InputFeed.h"
 
 namespace game::test {
 namespace {
@@ -80,14 +81,7 @@ class Interaction : public GameFixture {
         world->SetContentRoot(VL_CONTENT_DIR);
         vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
         vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
-        world->AddSystem(vl::Phase::Input, [this] {
-            vl::InputState& s = vl::Input::State();
-            s.BeginFrame();
-            for (auto& f : pending_) f(s);
-            pending_.clear();
-            s.EndEventPump();
-            vl::Input::Actions().Update(s, world->time.time);
-        });
+        input_.Install(*world);
     }
     void TearDown() override {
         GameFixture::TearDown();
@@ -124,7 +118,7 @@ class Interaction : public GameFixture {
 
     vl::Vec2 Screen(float x, float y) { return vl::Camera::main()->WorldToScreenPoint({x, y, 0}); }
     void Frame(std::function<void(vl::InputState&)> feed = {}, double dt = 1.0 / 60.0) {
-        if (feed) pending_.push_back(std::move(feed));
+        input_.Add(std::move(feed));
         Step(1, dt);
     }
     void Down(vl::Vec2 p) {
@@ -165,7 +159,7 @@ class Interaction : public GameFixture {
     InteractionManager* manager = nullptr;
 
   private:
-    std::vector<std::function<void(vl::InputState&)>> pending_;
+    vl::test::InputFeed input_;
 };
 
 using Calls = std::vector<std::string>;

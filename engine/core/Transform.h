@@ -68,6 +68,9 @@ class Transform : public Component {
     // Counts placement changes of every transform, so a system can tell at a glance that
     // nothing moved since it last looked.
     static uint64_t changeCount() { return changeCount_; }
+    // Counts re-parentings of every transform, so a system that caches what lies above an
+    // object (a sorting group) can tell that no hierarchy changed.
+    static uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
 
   private:
     friend class GameObject;
@@ -85,6 +88,7 @@ class Transform : public Component {
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
     static inline uint64_t changeCount_ = 0;
+    static inline uint64_t hierarchyChangeCount_ = 0;
 };
 
 }  // namespace vl

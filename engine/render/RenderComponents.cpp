@@ -86,8 +86,8 @@ void Graphics::SetContentRoot(const std::string& root, const std::string& fallba
     G().sprites->SetLayers(&G().layers);
     G().assets = std::make_unique<AssetCache>(root);
     for (SpriteRenderer* r : G().renderers) {
-        r->resolvedPath_.clear();
-        r->layerNameSeen_.clear();
+        r->seenSpritePath_ = ~r->sprite.version();
+        r->seenLayerName_ = ~r->sortingLayerName.version();
     }
 }
 
@@ -127,13 +127,9 @@ void Graphics::SyncRenderers() {
     FollowWorldRoot();
     auto& g = G();
     for (SortingGroup* sg : g.groups) {
-        if (SortGroup* grp = g.sprites->GetGroup(sg->handle_)) {
-            if (sg->sortingLayerName != g.layers.NameOf(grp->sortingLayer)) {
-                const int id = g.layers.IdOf(sg->sortingLayerName);
-                grp->sortingLayer = id < 0 ? 0 : id;
-            }
-            grp->sortingOrder = sg->sortingOrder;
-        }
+        if (!g.sprites->Alive(sg->handle_)) continue;
+        const int id = g.layers.IdOf(sg->sortingLayerName);
+        g.sprites->SetGroupKey(sg->handle_, id < 0 ? 0 : id, sg->sortingOrder);
     }
     const bool force = g.groupsChanged;
     g.groupsChanged = false;
@@ -175,13 +171,15 @@ void SpriteRenderer::OnEnable() {
     Sync(true);
 }
 void SpriteRenderer::OnDisable() {
-    if (SpriteItem* it = G().sprites->Get(item_)) it->enabled = false;
+    if (SpriteItem* it = G().sprites->Edit(item_, SpriteChange::Bounds)) it->enabled = false;
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> s) {
     codeSprite_ = true;
     resolved_ = std::move(s);
-    if (SpriteItem* it = G().sprites->Get(item_)) it->sprite = resolved_;
+    if (SpriteItem* it = G().sprites->Get(item_); it && it->sprite != resolved_) {
+        G().sprites->Edit(item_, SpriteChange::Bounds)->sprite = resolved_;
+    }
 }
 
 const std::shared_ptr<const Sprite>& SpriteRenderer::currentSprite() {
@@ -195,34 +193,51 @@ int SpriteRenderer::sortingLayerID() const {
 }
 
 void SpriteRenderer::Sync(bool force) {
-    SpriteItem* it = G().sprites->Get(item_);
+    SpriteWorld& world = *G().sprites;
+    // Colour and the fields compared below change neither the box nor the order unless
+    // they differ, so the item is only marked for what did change.
+    SpriteItem* it = world.Edit(item_, SpriteChange::None);
     if (!it) return;
-    if (!codeSprite_ && resolvedPath_ != sprite) {
-        resolvedPath_ = sprite;
+    SpriteChange change = SpriteChange::None;
+    auto bounds = [&change] { change = SpriteChange::Bounds; };
+    if (!codeSprite_ && (force || sprite.version() != seenSpritePath_)) {
+        seenSpritePath_ = sprite.version();
         resolved_ = sprite.empty() ? nullptr : Graphics::Assets().GetSprite(sprite);
     }
-    if (it->sprite != resolved_) it->sprite = resolved_;
+    if (it->sprite != resolved_) {
+        it->sprite = resolved_;
+        bounds();
+    }
     it->color = ToVec4(color);
-    it->flipX = flipX;
-    it->flipY = flipY;
-    it->sortingOrder = sortingOrder;
-    if (layerNameSeen_ != sortingLayerName) {
-        layerNameSeen_ = sortingLayerName;
-        const int id = Graphics::Layers().IdOf(sortingLayerName);
+    const bool enabled = isActiveAndEnabled();
+    if (it->flipX != flipX || it->flipY != flipY || it->enabled != enabled) {
+        it->flipX = flipX;
+        it->flipY = flipY;
+        it->enabled = enabled;
+        bounds();
+    }
+    if (force || sortingLayerName.version() != seenLayerName_) {
+        seenLayerName_ = sortingLayerName.version();
+        const int id = Graphics::Layers().IdOf(sortingLayerName.str());
         if (id < 0)
-            Log::Warning("no sorting layer " + sortingLayerName + "; drawing in Default",
+            Log::Warning("no sorting layer " + sortingLayerName.str() + "; drawing in Default",
                          gameObject());
         layerId_ = id < 0 ? 0 : id;
     }
-    it->sortingLayer = layerId_;
-    it->enabled = isActiveAndEnabled();
     Transform* t = transform();
     if (force || t->version() != seenVersion_) {
         seenVersion_ = t->version();
         it->world = t->localToWorldMatrix();
-        auto* sg = gameObject()->GetComponentInParent<SortingGroup>();
-        it->group = sg ? sg->handle() : SortGroupHandle{};
+        bounds();
     }
+    // The sorting group above is looked up again only when some hierarchy changed.
+    if (force || Transform::hierarchyChangeCount() != seenHierarchy_) {
+        seenHierarchy_ = Transform::hierarchyChangeCount();
+        auto* sg = gameObject()->GetComponentInParent<SortingGroup>();
+        group_ = sg ? sg->handle() : SortGroupHandle{};
+    }
+    if (change != SpriteChange::None) world.Edit(item_, change);
+    world.SetSortKey(item_, layerId_, sortingOrder, group_);
 }
 
 Bounds3 SpriteRenderer::bounds() {

@@ -19,14 +19,6 @@ void Transform(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, glm::vec3 out[4])
     out[3] = t + ax * lo.x + ay * hi.y;
 }
 
-Rect2 RectOf(const glm::vec3 p[4]) {
-    Rect2 r{glm::vec2(p[0]), glm::vec2(p[0])};
-    for (int i = 1; i < 4; ++i) {
-        r.min = glm::min(r.min, glm::vec2(p[i]));
-        r.max = glm::max(r.max, glm::vec2(p[i]));
-    }
-    return r;
-}
 }  // namespace
 
 void SpriteBatcher::EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4],
@@ -49,66 +41,55 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
     const Rect2 view = camera.ViewRect();
     const Rect2 screen{{0.0f, 0.0f}, screenSize};
 
+    // Culling reads only the compact boxes; an item's full record is touched when it is
+    // drawn or its visibility flips.
     for (const std::uint32_t slot : world.DrawOrder()) {
-        SpriteItem& it = world.ItemAtSlot(slot);
-        it.visible = false;
-        Texture* tex = nullptr;
-        if (it.glyphs) {
-            tex = it.glyphs->atlas.get();
-        } else if (it.sprite) {
-            tex = it.sprite->texture.get();
+        SpriteCull& c = world.CullAtSlot(slot);
+        bool show = false;
+        if (c.drawable) {
+            show = c.rect.Overlaps(c.screen ? screen : view);
+            if (!show) ++stats_.itemsCulled;
         }
-        if (!it.enabled || !tex) continue;
-        const Rect2& clip = it.space == DrawSpace::World ? view : screen;
-        const float sx = it.flipX ? -1.0f : 1.0f;
-        const float sy = it.flipY ? -1.0f : 1.0f;
-
-        if (!it.glyphs) {
-            const Sprite& sp = *it.sprite;
-            glm::vec3 pos[4];
-            Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy),
-                      sp.LocalMax() * glm::vec2(sx, sy), pos);
-            if (!RectOf(pos).Overlaps(clip)) {
-                ++stats_.itemsCulled;
-                continue;
-            }
-            const glm::vec2 bl = sp.UvBottomLeft(), tr = sp.UvTopRight();
-            const glm::vec2 uv[4] = {bl, {tr.x, bl.y}, tr, {bl.x, tr.y}};
-            // Open a new batch only when the state differs from the running one.
-            if (batches_.empty() || batches_.back().texture != tex ||
-                batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space) {
-                batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
-            }
-            EmitQuad(pos, uv, it.color);
-            ++batches_.back().quadCount;
-        } else {
-            const Bounds3 wb = WorldBounds(it);
-            if (!Rect2{glm::vec2(wb.min), glm::vec2(wb.max)}.Overlaps(clip) ||
-                it.glyphs->quads.empty()) {
-                if (!it.glyphs->quads.empty()) ++stats_.itemsCulled;
-                continue;
-            }
-            if (batches_.empty() || batches_.back().texture != tex ||
-                batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space) {
-                batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
-            }
-            for (const TextQuad& q : it.glyphs->quads) {
-                glm::vec3 pos[4];
-                Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
-                const glm::vec2 uv[4] = {
-                    q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-                EmitQuad(pos, uv, it.color);
-                ++batches_.back().quadCount;
-            }
+        if (show != c.shown) {
+            c.shown = show;
+            world.ItemAtSlot(slot).visible = show;
         }
-        it.visible = true;
+        if (!show) continue;
+        Emit(world.ItemAtSlot(slot));
         ++stats_.itemsDrawn;
     }
     stats_.batches = static_cast<int>(batches_.size());
     stats_.drawCalls = stats_.batches;
     stats_.quads = static_cast<int>(quadCount_);
+}
+
+void SpriteBatcher::Emit(const SpriteItem& it) {
+    Texture* tex = it.glyphs ? it.glyphs->atlas.get() : it.sprite->texture.get();
+    // Open a new batch only when the state differs from the running one.
+    if (batches_.empty() || batches_.back().texture != tex ||
+        batches_.back().material != it.material.get() || batches_.back().space != it.space) {
+        batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+    }
+    const float sx = it.flipX ? -1.0f : 1.0f;
+    const float sy = it.flipY ? -1.0f : 1.0f;
+    if (!it.glyphs) {
+        const Sprite& sp = *it.sprite;
+        glm::vec3 pos[4];
+        Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy), sp.LocalMax() * glm::vec2(sx, sy),
+                  pos);
+        const glm::vec2 bl = sp.UvBottomLeft(), tr = sp.UvTopRight();
+        const glm::vec2 uv[4] = {bl, {tr.x, bl.y}, tr, {bl.x, tr.y}};
+        EmitQuad(pos, uv, it.color);
+        ++batches_.back().quadCount;
+        return;
+    }
+    for (const TextQuad& q : it.glyphs->quads) {
+        glm::vec3 pos[4];
+        Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
+        const glm::vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+        EmitQuad(pos, uv, it.color);
+        ++batches_.back().quadCount;
+    }
 }
 
 }  // namespace vl

@@ -49,6 +49,7 @@ class SpriteBatcher {
     std::uint32_t QuadCount() const { return quadCount_; }
 
   private:
+    void Emit(const SpriteItem& item);
     void EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
     std::vector<SpriteVertex> vertices_;
     std::vector<SpriteBatch> batches_;

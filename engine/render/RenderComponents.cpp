@@ -133,7 +133,13 @@ void Graphics::SyncRenderers() {
     }
     const bool force = g.groupsChanged;
     g.groupsChanged = false;
-    for (SpriteRenderer* r : g.renderers) r->Sync(force);
+    // Renderers, their transforms and items lie in three places: fetch ahead into each.
+    const std::vector<SpriteRenderer*>& rs = g.renderers;
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        if (i + 8 < rs.size()) __builtin_prefetch(rs[i + 8]);
+        if (i + 4 < rs.size()) g.sprites->Prefetch(rs[i + 4]->item_);
+        rs[i]->Sync(*g.sprites, force);
+    }
 }
 
 // ---------------------------------------------------------------- SpriteRenderer
@@ -193,28 +199,31 @@ int SpriteRenderer::sortingLayerID() const {
 }
 
 void SpriteRenderer::Sync(bool force) {
-    SpriteWorld& world = *G().sprites;
+    Sync(*G().sprites, force);
+}
+
+void SpriteRenderer::Sync(SpriteWorld& world, bool force) {
     // Colour and the fields compared below change neither the box nor the order unless
     // they differ, so the item is only marked for what did change.
     SpriteItem* it = world.Edit(item_, SpriteChange::None);
     if (!it) return;
-    SpriteChange change = SpriteChange::None;
-    auto bounds = [&change] { change = SpriteChange::Bounds; };
+    bool bounds = false;
     if (!codeSprite_ && (force || sprite.version() != seenSpritePath_)) {
         seenSpritePath_ = sprite.version();
         resolved_ = sprite.empty() ? nullptr : Graphics::Assets().GetSprite(sprite);
     }
     if (it->sprite != resolved_) {
         it->sprite = resolved_;
-        bounds();
+        bounds = true;
     }
     it->color = ToVec4(color);
-    const bool enabled = isActiveAndEnabled();
+    GameObject* go = gameObject();
+    const bool enabled = this->enabled() && go->activeInHierarchy() && !IsDestroyed();
     if (it->flipX != flipX || it->flipY != flipY || it->enabled != enabled) {
         it->flipX = flipX;
         it->flipY = flipY;
         it->enabled = enabled;
-        bounds();
+        bounds = true;
     }
     if (force || sortingLayerName.version() != seenLayerName_) {
         seenLayerName_ = sortingLayerName.version();
@@ -224,20 +233,20 @@ void SpriteRenderer::Sync(bool force) {
                          gameObject());
         layerId_ = id < 0 ? 0 : id;
     }
-    Transform* t = transform();
+    Transform* t = go->transform();
     if (force || t->version() != seenVersion_) {
         seenVersion_ = t->version();
         it->world = t->localToWorldMatrix();
-        bounds();
+        bounds = true;
     }
     // The sorting group above is looked up again only when some hierarchy changed.
     if (force || Transform::hierarchyChangeCount() != seenHierarchy_) {
         seenHierarchy_ = Transform::hierarchyChangeCount();
-        auto* sg = gameObject()->GetComponentInParent<SortingGroup>();
+        auto* sg = go->GetComponentInParent<SortingGroup>();
         group_ = sg ? sg->handle() : SortGroupHandle{};
     }
-    if (change != SpriteChange::None) world.Edit(item_, change);
-    world.SetSortKey(item_, layerId_, sortingOrder, group_);
+    if (bounds) world.Mark(item_, SpriteChange::Bounds);
+    world.SetSortKey(*it, item_, layerId_, sortingOrder, group_);
 }
 
 Bounds3 SpriteRenderer::bounds() {

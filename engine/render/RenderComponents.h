@@ -137,6 +137,7 @@ class SpriteRenderer : public Behaviour {
   private:
     friend class Graphics;
     void Sync(bool force);
+    void Sync(SpriteWorld& world, bool force);
     SpriteHandle item_;
     std::shared_ptr<const Sprite> resolved_;
     bool codeSprite_ = false;

@@ -43,7 +43,11 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
 
     // Culling reads only the compact boxes; an item's full record is touched when it is
     // drawn or its visibility flips.
-    for (const std::uint32_t slot : world.DrawOrder()) {
+    const std::span<const std::uint32_t> order = world.DrawOrder();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t slot = order[i];
+        // Slots are scattered over the draw order: fetch a few boxes ahead.
+        if (i + 16 < order.size()) __builtin_prefetch(&world.CullAtSlot(order[i + 16]));
         SpriteCull& c = world.CullAtSlot(slot);
         bool show = false;
         if (c.drawable) {

@@ -69,13 +69,6 @@ void SpriteWorld::SetLayers(const SortingLayers* layers) {
     structureDirty_ = true;
 }
 
-void SpriteWorld::Mark(std::uint32_t slot, SpriteChange change) {
-    Slot& s = slots_[slot];
-    if (change == SpriteChange::None) return;
-    if (s.dirty == 0) queue_.push_back(slot);
-    s.dirty |= static_cast<std::uint8_t>(change);
-}
-
 SpriteHandle SpriteWorld::Create(SpriteItem item) {
     std::uint32_t index;
     if (!freeSlots_.empty()) {
@@ -85,6 +78,7 @@ SpriteHandle SpriteWorld::Create(SpriteItem item) {
         index = static_cast<std::uint32_t>(slots_.size());
         slots_.emplace_back();
         cull_.emplace_back();
+        keys_.emplace_back();
         position_.push_back(0);
     }
     Slot& s = slots_[index];
@@ -114,31 +108,8 @@ void SpriteWorld::Destroy(SpriteHandle h) {
     removed_ = true;
 }
 
-bool SpriteWorld::Alive(SpriteHandle h) const {
-    return h.generation != 0 && h.index < slots_.size() && slots_[h.index].alive &&
-           slots_[h.index].generation == h.generation;
-}
-
-SpriteItem* SpriteWorld::Edit(SpriteHandle h, SpriteChange change) {
-    if (!Alive(h)) return nullptr;
-    Mark(h.index, change);
-    return &slots_[h.index].item;
-}
-
 const SpriteItem* SpriteWorld::Get(SpriteHandle h) const {
     return Alive(h) ? &slots_[h.index].item : nullptr;
-}
-
-void SpriteWorld::SetSortKey(SpriteHandle h, int sortingLayer, int sortingOrder,
-                             SortGroupHandle group) {
-    if (!Alive(h)) return;
-    SpriteItem& it = slots_[h.index].item;
-    if (it.sortingLayer == sortingLayer && it.sortingOrder == sortingOrder && it.group == group)
-        return;
-    it.sortingLayer = sortingLayer;
-    it.sortingOrder = sortingOrder;
-    it.group = group;
-    Mark(h.index, SpriteChange::Key);
 }
 
 SortGroupHandle SpriteWorld::CreateGroup(SortGroup group) {
@@ -252,10 +223,10 @@ bool SpriteWorld::UpdateOrder() {
             Slot& s = slots_[i];
             s.dirty = 0;
             if (!s.alive) continue;
-            s.key = KeyOf(s);
+            keys_[i] = KeyOf(s);
             s.place = kInOrder;
             RefreshCull(i);
-            entries_.push_back({s.key, i, s.generation});
+            entries_.push_back({keys_[i], i, s.generation});
         }
         queue_.clear();
         structureDirty_ = groupsDirty_ = removed_ = false;
@@ -278,7 +249,14 @@ bool SpriteWorld::UpdateOrder() {
     std::size_t movedCount = 0;
     std::size_t firstNew = 0;
     moved_.clear();
-    for (const std::uint32_t i : queue_) {
+    for (std::size_t q = 0; q < queue_.size(); ++q) {
+        const std::uint32_t i = queue_[q];
+        // The queue's items are scattered over the order: fetch a few ahead.
+        if (q + 8 < queue_.size()) {
+            const std::uint32_t ahead = queue_[q + 8];
+            __builtin_prefetch(&slots_[ahead]);
+            __builtin_prefetch(&entries_.data()[position_[ahead]]);
+        }
         Slot& s = slots_[i];
         const std::uint8_t dirty = s.dirty;
         s.dirty = 0;
@@ -286,8 +264,8 @@ bool SpriteWorld::UpdateOrder() {
         if (dirty & static_cast<std::uint8_t>(SpriteChange::Bounds)) RefreshCull(i);
         if (!(dirty & static_cast<std::uint8_t>(SpriteChange::Key))) continue;
         const Key k = KeyOf(s);
-        if (s.place == kInOrder && k == s.key) continue;
-        s.key = k;
+        if (s.place == kInOrder && k == keys_[i]) continue;
+        keys_[i] = k;
         if (s.place == kNew) {
             moved_.push_back({k, i, s.generation});
         } else if (s.place == kInOrder) {
@@ -311,8 +289,7 @@ bool SpriteWorld::UpdateOrder() {
         for (const Entry& e : entries_) {
             if (e.slot == kGone) continue;
             if (e.generation == kMovedEntry) {
-                const Slot& s = slots_[e.slot];
-                moved_[m++] = {s.key, e.slot, s.generation};
+                moved_[m++] = {keys_[e.slot], e.slot, slots_[e.slot].generation};
             } else {
                 entries_[out++] = e;
             }
@@ -321,9 +298,13 @@ bool SpriteWorld::UpdateOrder() {
     }
     SortNearlySorted(moved_);
     for (const Entry& e : moved_) slots_[e.slot].place = kInOrder;
-    merged_.resize(entries_.size() + moved_.size());
-    std::merge(entries_.begin(), entries_.end(), moved_.begin(), moved_.end(), merged_.begin());
-    entries_.swap(merged_);
+    if (entries_.empty()) {
+        entries_.swap(moved_);  // everything moved: the sorted moves are the order
+    } else if (!moved_.empty()) {
+        merged_.resize(entries_.size() + moved_.size());
+        std::merge(entries_.begin(), entries_.end(), moved_.begin(), moved_.end(), merged_.begin());
+        entries_.swap(merged_);
+    }
     Publish();
     return true;
 }

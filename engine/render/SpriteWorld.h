@@ -132,6 +132,10 @@ class SpriteWorld {
     // Sets the sort key; marks the item only when a value differs.
     void SetSortKey(SpriteHandle h, int sortingLayer, int sortingOrder, SortGroupHandle group);
     std::size_t Count() const { return liveCount_; }
+    // A hint for loops over many items: start loading this one's record.
+    void Prefetch(SpriteHandle h) const {
+        if (h.index < slots_.size()) __builtin_prefetch(&slots_[h.index]);
+    }
 
     SortGroupHandle CreateGroup(SortGroup group = {});
     void DestroyGroup(SortGroupHandle h);  // members sort on their own again
@@ -140,6 +144,19 @@ class SpriteWorld {
     // Sets a group's layer and order; marks its members only when a value differs.
     void SetGroupKey(SortGroupHandle h, int sortingLayer, int sortingOrder);
     bool Alive(SortGroupHandle h) const;
+
+    // Sets the sort key of a live item; marks it only when a value differs.
+    void SetSortKey(SpriteItem& it, SpriteHandle h, int sortingLayer, int sortingOrder,
+                    SortGroupHandle group) {
+        if (it.sortingLayer == sortingLayer && it.sortingOrder == sortingOrder && it.group == group)
+            return;
+        it.sortingLayer = sortingLayer;
+        it.sortingOrder = sortingOrder;
+        it.group = group;
+        Mark(h.index, SpriteChange::Key);
+    }
+    // Marks a live item for the work its writes need.
+    void Mark(SpriteHandle h, SpriteChange change) { Mark(h.index, change); }
 
     // Layers used to rank layer ids; none ranks every layer the same.
     void SetLayers(const SortingLayers* layers);
@@ -173,7 +190,6 @@ class SpriteWorld {
     static constexpr std::uint32_t kGone = 0xffffffffu, kMovedEntry = 0;
     struct Slot {
         SpriteItem item;
-        Key key;
         std::uint32_t generation = 1;
         std::uint32_t seq = 0;
         bool alive = false;
@@ -193,7 +209,12 @@ class SpriteWorld {
         bool operator<(const Entry& o) const { return key < o.key; }
     };
     Key KeyOf(const Slot& s) const;
-    void Mark(std::uint32_t slot, SpriteChange change);
+    void Mark(std::uint32_t slot, SpriteChange change) {
+        if (change == SpriteChange::None) return;
+        Slot& s = slots_[slot];
+        if (s.dirty == 0) queue_.push_back(slot);
+        s.dirty |= static_cast<std::uint8_t>(change);
+    }
     void RefreshCull(std::uint32_t slot);
     void Publish();
     static void SortNearlySorted(std::vector<Entry>& v);
@@ -201,6 +222,7 @@ class SpriteWorld {
     const SortingLayers* layers_;
     std::vector<Slot> slots_;
     std::vector<SpriteCull> cull_;  // by slot
+    std::vector<Key> keys_;         // by slot: the key of its entry
     std::vector<std::uint32_t> freeSlots_;
     std::vector<std::uint32_t> queue_;  // slots written since the last UpdateOrder
     std::vector<GroupSlot> groups_;
@@ -217,5 +239,22 @@ class SpriteWorld {
     bool groupsDirty_ = false;
     bool removed_ = false;
 };
+
+inline bool SpriteWorld::Alive(SpriteHandle h) const {
+    return h.generation != 0 && h.index < slots_.size() && slots_[h.index].alive &&
+           slots_[h.index].generation == h.generation;
+}
+
+inline SpriteItem* SpriteWorld::Edit(SpriteHandle h, SpriteChange change) {
+    if (!Alive(h)) return nullptr;
+    Mark(h.index, change);
+    return &slots_[h.index].item;
+}
+
+inline void SpriteWorld::SetSortKey(SpriteHandle h, int sortingLayer, int sortingOrder,
+                                    SortGroupHandle group) {
+    if (SpriteItem* it = Edit(h, SpriteChange::None))
+        SetSortKey(*it, h, sortingLayer, sortingOrder, group);
+}
 
 }  // namespace vl

@@ -7,8 +7,10 @@
 #include <SDL_image.h>
 #include <dlfcn.h>
 
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -249,6 +251,62 @@ TEST_F(GlPixels, EmptyDrawableDrawsNothingAndWindowSizesAreSane) {
     renderer_->Render(world_, camera_, window_->DrawableSize());
     EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
     window_->Swap();
+}
+
+// A long windowed run must not grow: drivers that do not block on the swap queue frames
+// (and their memory) without bound unless the window keeps the queue short itself.
+// Resident set size in bytes.
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST(GpuQueue, SixHundredWindowedFramesOfTwoThousandSpritesKeepMemoryFlat) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    KeepGlDriverResident();
+    Log::SetEcho(false);
+    WindowDesc d;
+    d.width = 1280;
+    d.height = 720;
+    d.hidden = true;
+    d.vsync = false;
+    auto window = Window::Create(d);
+    std::unique_ptr<Renderer> renderer =
+        window ? Renderer::Create(VL_CONTENT_DIR "/shaders") : nullptr;
+    Log::SetEcho(true);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    {
+        AssetCache cache(VL_CONTENT_DIR);
+        const auto tree = cache.GetSprite("art/demo.png#Tree_0");
+        const auto bird = cache.GetSprite("art/demo.png#Bird");
+        ASSERT_TRUE(tree && bird);
+        SpriteWorld world;
+        for (int i = 0; i < 2000; ++i) {
+            SpriteItem it;
+            it.sprite = i % 3 == 0 ? bird : tree;
+            const float x = static_cast<float>((i * 37) % 1000) / 1000.0f * 16.0f - 8.0f;
+            const float y = static_cast<float>((i * 91) % 997) / 997.0f * 9.0f - 4.5f;
+            it.sortingOrder = static_cast<int>(y * -100.0f);
+            it.world = glm::translate(glm::mat4(1.0f), {x, y, 0.0f});
+            world.Create(it);
+        }
+        Camera2D cam;
+        long after60 = 0;
+        for (int frame = 1; frame <= 600; ++frame) {
+            renderer->Render(world, cam, window->DrawableSize());
+            window->Swap();
+            if (frame == 60) after60 = ResidentBytes();
+        }
+        const long after600 = ResidentBytes();
+        std::printf("resident after 60 frames: %.1f MB, after 600: %.1f MB\n", after60 / 1e6,
+                    after600 / 1e6);
+        EXPECT_LE(after600, after60 + after60 / 10)
+            << "grew from " << after60 / 1000000 << " MB to " << after600 / 1000000 << " MB";
+    }
+    renderer.reset();
+    window.reset();
 }
 
 }  // namespace

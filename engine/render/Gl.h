@@ -74,7 +74,8 @@ struct Functions {
     X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
     X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
     X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
-    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)
 #define VL_GL_DECLARE(type, name) type name = nullptr;
     VL_GL_FUNCTIONS(VL_GL_DECLARE)
 #undef VL_GL_DECLARE

@@ -33,17 +33,29 @@ void SpriteBatcher::EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4],
     ++quadCount_;
 }
 
-void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize) {
+namespace {
+bool DrawsOpaque(const SpriteItem& it) {
+    return !it.glyphs && it.sprite && it.sprite->opaque && !it.material && it.color.a >= 1.0f;
+}
+}  // namespace
+
+void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize,
+                          bool depth) {
     stats_ = FrameStats{};
     stats_.sorted = world.UpdateOrder();
     batches_.clear();
+    opaqueBatches_.clear();
+    opaqueSlots_.clear();
+    opaqueZ_.clear();
     quadCount_ = 0;
     const Rect2 view = camera.ViewRect();
     const Rect2 screen{{0.0f, 0.0f}, screenSize};
+    const std::span<const std::uint32_t> order = world.DrawOrder();
+    // Each item's z from its place in the draw order: later (in front) is nearer.
+    const float zStep = (kDepthFar - kDepthNear) / static_cast<float>(order.size() + 1);
 
     // Culling reads only the compact boxes; an item's full record is touched when it is
     // drawn or its visibility flips.
-    const std::span<const std::uint32_t> order = world.DrawOrder();
     for (std::size_t i = 0; i < order.size(); ++i) {
         const std::uint32_t slot = order[i];
         // Slots are scattered over the draw order: fetch a few boxes ahead.
@@ -59,20 +71,31 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
             world.ItemAtSlot(slot).visible = show;
         }
         if (!show) continue;
-        Emit(world.ItemAtSlot(slot));
+        const SpriteItem& it = world.ItemAtSlot(slot);
+        const float z = kDepthNear + zStep * static_cast<float>(i + 1);
+        if (depth && DrawsOpaque(it)) {
+            opaqueSlots_.push_back(slot);
+            opaqueZ_.push_back(z);
+        } else {
+            Emit(it, batches_, z, depth);
+        }
         ++stats_.itemsDrawn;
     }
-    stats_.batches = static_cast<int>(batches_.size());
+    for (std::size_t k = opaqueSlots_.size(); k-- > 0;)
+        Emit(world.ItemAtSlot(opaqueSlots_[k]), opaqueBatches_, opaqueZ_[k], true);
+    stats_.batches = static_cast<int>(batches_.size() + opaqueBatches_.size());
     stats_.drawCalls = stats_.batches;
     stats_.quads = static_cast<int>(quadCount_);
 }
 
-void SpriteBatcher::Emit(const SpriteItem& it) {
+void SpriteBatcher::Emit(const SpriteItem& it, std::vector<SpriteBatch>& batches, float z,
+                         bool useZ) {
     Texture* tex = it.glyphs ? it.glyphs->atlas.get() : it.sprite->texture.get();
     // Open a new batch only when the state differs from the running one.
-    if (batches_.empty() || batches_.back().texture != tex ||
-        batches_.back().material != it.material.get() || batches_.back().space != it.space) {
-        batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+    if (batches.empty() || batches.back().texture != tex ||
+        batches.back().material != it.material.get() || batches.back().space != it.space ||
+        batches.back().firstQuad + batches.back().quadCount != quadCount_) {
+        batches.push_back({tex, it.material.get(), it.space, quadCount_, 0});
     }
     const float sx = it.flipX ? -1.0f : 1.0f;
     const float sy = it.flipY ? -1.0f : 1.0f;
@@ -81,18 +104,22 @@ void SpriteBatcher::Emit(const SpriteItem& it) {
         glm::vec3 pos[4];
         Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy), sp.LocalMax() * glm::vec2(sx, sy),
                   pos);
+        if (useZ)
+            for (auto& p : pos) p.z = z;
         const glm::vec2 bl = sp.UvBottomLeft(), tr = sp.UvTopRight();
         const glm::vec2 uv[4] = {bl, {tr.x, bl.y}, tr, {bl.x, tr.y}};
         EmitQuad(pos, uv, it.color);
-        ++batches_.back().quadCount;
+        ++batches.back().quadCount;
         return;
     }
     for (const TextQuad& q : it.glyphs->quads) {
         glm::vec3 pos[4];
         Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
+        if (useZ)
+            for (auto& p : pos) p.z = z;
         const glm::vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
         EmitQuad(pos, uv, it.color);
-        ++batches_.back().quadCount;
+        ++batches.back().quadCount;
     }
 }
 

@@ -90,6 +90,9 @@ struct Sprite {
     PixelRect rect;
     glm::vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
+    // Every pixel of the rect is fully opaque: drawn untinted it needs no blending and
+    // hides whatever lies behind it, so the renderer may draw it front to back.
+    bool opaque = false;
 
     // Corners of the quad in local units relative to the pivot (unflipped).
     glm::vec2 LocalMin() const;
@@ -109,6 +112,9 @@ struct SpriteSheet {
 
 // Parses sheet JSON text for `texture`; problems are logged against `sheetPath` and the
 // entries that are fine are kept.
+// Every pixel of the rect has full alpha (an RGBA8 image that is not the placeholder).
+bool RectIsOpaque(const Texture& texture, const PixelRect& rect);
+
 SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
                              std::shared_ptr<Texture> texture);
 

@@ -29,7 +29,8 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Depth lets opaque art be drawn front to back; the draw order itself is the sort's.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -96,6 +96,44 @@ TEST_F(GlPixels, FrontSpriteWinsAndReSortingSwapsIt) {
     EXPECT_NEAR(static_cast<int>((mix >> 8) & 0xFF), 128, 2);
 }
 
+TEST_F(GlPixels, OpaqueArtDrawnFrontToBackGivesThePaintersPicture) {
+    auto solid = std::make_shared<Sprite>(*white_);
+    solid->opaque = true;
+    auto put = [&](std::shared_ptr<const Sprite> sp, glm::vec4 color, int order, glm::vec2 at) {
+        SpriteItem it;
+        it.sprite = std::move(sp);
+        it.color = color;
+        it.sortingOrder = order;
+        it.world = glm::translate(glm::mat4(1.0f), {at, 0.0f});
+        return world_.Create(it);
+    };
+    // Back to front: an opaque green, a half-transparent blue over it, an opaque red over
+    // part of both, a half-transparent white in front of everything, and an opaque sprite
+    // drawn tinted half-transparent (so it must blend).
+    const SpriteHandle items[] = {
+        put(solid, kGreen, 0, {0, 0}), put(white_, {0, 0, 1, 0.5f}, 1, {0.5f, 0}),
+        put(solid, kRed, 2, {1.5f, 0}), put(white_, {1, 1, 1, 0.5f}, 3, {1.0f, 0.5f}),
+        put(solid, {0, 1, 1, 0.5f}, 4, {-1.5f, -1.0f})};
+    const int xs[] = {26, 31, 36, 40, 45, 22, 28}, ys[] = {32, 29, 34, 26, 38, 41};
+    auto picture = [&] {
+        renderer_->Render(world_, camera_, {kW, kH}, target_.get());
+        std::vector<std::uint32_t> px;
+        for (int x : xs)
+            for (int y : ys) px.push_back(target_->ReadPixel(x, y));
+        return px;
+    };
+    const auto withDepth = picture();
+    EXPECT_EQ(renderer_->Batcher().OpaqueBatches().size(), 1u);
+    EXPECT_EQ(renderer_->Batcher().OpaqueBatches()[0].quadCount, 2u);  // green and red
+    for (SpriteHandle h : items) {
+        SpriteItem* it = world_.Get(h);
+        if (it->sprite == solid) it->sprite = white_;
+    }
+    const auto painted = picture();
+    EXPECT_TRUE(renderer_->Batcher().OpaqueBatches().empty());
+    EXPECT_EQ(withDepth, painted);
+}
+
 TEST_F(GlPixels, FlipXMirrorsTheImageAroundThePivot) {
     // Left half red, right half green.
     std::vector<std::uint8_t> px;
@@ -137,25 +175,37 @@ TEST_F(GlPixels, FullScreenPassThroughMaterialChangesThePixel) {
     auto passthrough = renderer_->CreateMaterial("passthrough");
     EXPECT_FALSE(passthrough->GetShader()->IsFallback());
     EXPECT_EQ(Draw(kW / 2, kH / 2, passthrough.get()), 0xFF0000FFu);
-    EXPECT_EQ(renderer_->LastFrame().drawCalls, 2);  // the sprites and the pass
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);  // a plain copy is skipped
 
     const char* invert = R"(#version 330 core
+// neutral when: _Amount = 0, _Gain = 1
 in vec2 vUv;
+uniform float _Gain;
 uniform sampler2D _MainTex;
 uniform float _Amount;
 uniform vec4 _Tint;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(_MainTex, vUv);
-    fragColor = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount) * _Tint.rgb, 1.0);
+    fragColor = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount) * _Tint.rgb * _Gain, 1.0);
 })";
     Material m(Shader::Compile("test/invert", Shader::BuiltinVertexSource(ShaderRole::FullScreen),
                                invert, ShaderRole::FullScreen));
-    m.SetFloat("_Amount", 1.0f);
+    m.SetFloat("_Gain", 1.0f);
+    m.SetFloat("_Amount", 0.0f);
     m.SetColor("_Tint", {1, 1, 1, 1});
+    EXPECT_TRUE(m.IsNeutral());
+    EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0xFF0000FFu);  // drawn straight
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
+    m.SetFloat("_Gain", 0.0f);
+    EXPECT_FALSE(m.IsNeutral());
+    m.SetFloat("_Gain", 1.0f);
+    m.SetFloat("_Amount", 1.0f);
+    EXPECT_FALSE(m.IsNeutral());
     EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x00FFFFFFu);
-    EXPECT_EQ(Draw(1, 1, &m), 0xFFFFFFFFu);  // black background inverted
-    m.SetColor("_Tint", {1, 0, 1, 1});       // properties take effect on the next frame
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 2);  // the sprites and the pass
+    EXPECT_EQ(Draw(1, 1, &m), 0xFFFFFFFFu);          // black background inverted
+    m.SetColor("_Tint", {1, 0, 1, 1});               // properties take effect on the next frame
     EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x0000FFFFu);
     EXPECT_EQ(m.GetFloat("_Amount"), 1.0f);
     EXPECT_FALSE(m.GetFloat("_Tint").has_value());

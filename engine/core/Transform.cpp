@@ -9,18 +9,6 @@
 
 namespace vl {
 
-void Transform::MarkDirty() {
-    ++version_;
-    ++changeCount_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but their versions must move too.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
-    }
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
-}
-
 namespace {
 // translate x rotate x scale, built column by column. A turn about z alone (the usual 2D
 // case) needs no quaternion-to-matrix product: its columns are a cosine and a sine.
@@ -60,11 +48,6 @@ Mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
-void Transform::SetLocalPosition(const Vec3& p) {
-    if (!IsFinite(p)) return;
-    localPosition_ = p;
-    MarkDirty();
-}
 void Transform::SetLocalRotation(const Quat& q) {
     if (!IsFinite(q)) return;
     localRotation_ = glm::normalize(q);

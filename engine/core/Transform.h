@@ -31,7 +31,11 @@ class Transform : public Component {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p);
+    void SetLocalPosition(const Vec3& p) {
+        if (!IsFinite(p)) return;
+        localPosition_ = p;
+        MarkDirty();
+    }
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return EulerDegreesFromQuat(localRotation_); }
@@ -76,7 +80,13 @@ class Transform : public Component {
     friend class GameObject;
     friend class World;
     friend class SceneLoader;
-    void MarkDirty();
+    // Children of a dirty transform are dirty already, but their versions must move too.
+    void MarkDirty() {
+        ++version_;
+        ++changeCount_;
+        dirty_ = true;
+        for (Transform* c : children_) c->MarkDirty();
+    }
     void DetachFromParent();
 
     Transform* parent_ = nullptr;

@@ -155,16 +155,6 @@ unsigned Texture::GlName() {
     return glName_;
 }
 
-glm::vec2 Sprite::LocalMin() const {
-    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
-    return glm::vec2(-pivot.x * rect.w, -pivot.y * rect.h) / ppu;
-}
-
-glm::vec2 Sprite::LocalMax() const {
-    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
-    return glm::vec2((1.0f - pivot.x) * rect.w, (1.0f - pivot.y) * rect.h) / ppu;
-}
-
 // Sprites share atlases edge to edge: the coordinates stop half a texel inside the rect so
 // that filtering never blends in the neighbour's border.
 glm::vec2 Sprite::UvBottomLeft() const {

@@ -95,8 +95,14 @@ struct Sprite {
     bool opaque = false;
 
     // Corners of the quad in local units relative to the pivot (unflipped).
-    glm::vec2 LocalMin() const;
-    glm::vec2 LocalMax() const;
+    glm::vec2 LocalMin() const {
+        const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+        return glm::vec2(-pivot.x * rect.w, -pivot.y * rect.h) / ppu;
+    }
+    glm::vec2 LocalMax() const {
+        const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+        return glm::vec2((1.0f - pivot.x) * rect.w, (1.0f - pivot.y) * rect.h) / ppu;
+    }
     // Texture coordinates of the quad's bottom-left and top-right corners.
     glm::vec2 UvBottomLeft() const;
     glm::vec2 UvTopRight() const;

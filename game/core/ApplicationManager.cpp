@@ -9,11 +9,11 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Ui.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
 #include "game/device/MobileVibrate.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
-#include "game/core/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 
 namespace game {
@@ -32,10 +32,15 @@ vl::ControllerRegistry& Controllers() {
 
 }  // namespace
 
-void InterfaceHooks::SetText(vl::GameObject* widget, const std::string& text) {
+std::string InterfaceText::Translate(std::string_view term) {
+    vl::UiText& ui = vl::UiText::Get();
+    ui.shaper();  // reads the tables on first use
+    return ui.localization().Get(term);
+}
+
+void InterfaceText::SetText(vl::GameObject* widget, const std::string& text) {
     if (!widget) return;
     if (vl::Text* t = widget->GetComponent<vl::Text>()) t->SetText(text);
-    if (setText) setText(widget, text);
 }
 
 // ---------------------------------------------------------------- derived values

@@ -5,9 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/core/LevelManager.h"
-#include "game/core/Sett.h"
 #include "game/core/SaveGame.h"
+#include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
+#include "game/save/AchievementManager.h"
 #include "game/save/GamePrefs.h"
 #include "game/ui/ScreenFade.h"
 
@@ -160,25 +161,22 @@ void LevelManager::DetermineProgress(std::string_view level, bool unlockedNextLe
     if (currentComplete) {
         CheckAllAchievements(level);
         if (setComplete) {
-            if (ProgressHooks::openPopupForGameCompleted)
-                ProgressHooks::openPopupForGameCompleted();
-            if (ProgressHooks::showCreditsNext) ProgressHooks::showCreditsNext();
-            if (ProgressHooks::unlockAchievement)
-                ProgressHooks::unlockAchievement(AvailableAchievement::AllTargetsCompleted);
-            ProgressHooks::screenToShow = InBetweenScreen::GameCompleted;
+            onOpenPopupForGameCompleted.Publish();
+            onShowCreditsNext.Publish();
+            AchievementManager::Report(AvailableAchievement::AllTargetsCompleted);
+            screenToShow = InBetweenScreen::GameCompleted;
             SaveGame::SetLastLevel(menuLevelSelection);
             return;
         }
-        if (ProgressHooks::openPopup)
-            ProgressHooks::openPopup(!completedAsChallenge, completedAsChallenge, goToNextLevel);
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onOpenPopup.Publish(!completedAsChallenge, completedAsChallenge, goToNextLevel);
+        onShowLoadLevelButton.Publish();
     } else if (unlockedNextLevelNow) {
-        if (ProgressHooks::openPopup) ProgressHooks::openPopup(false, false, goToNextLevel);
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onOpenPopup.Publish(false, false, goToNextLevel);
+        onShowLoadLevelButton.Publish();
     } else if (TargetRegistry::TargetsLeftForUnlock() > 0) {
-        if (ProgressHooks::showTargetsLeft) ProgressHooks::showTargetsLeft();
+        onShowTargetsLeft.Publish();
     } else {
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onShowLoadLevelButton.Publish();
     }
 }
 
@@ -201,7 +199,7 @@ void LevelManager::CheckAchievement(std::span<const int> themeArray,
                                     AvailableAchievement achievement) {
     for (int i : themeArray)
         if (!SaveGame::GetLevelCompleted(At(i), targetSet)) return;
-    if (ProgressHooks::unlockAchievement) ProgressHooks::unlockAchievement(achievement);
+    AchievementManager::Report(achievement);
 }
 
 // ---------------------------------------------------------------- loading
@@ -223,12 +221,11 @@ void LevelManager::LoadLevel(std::string_view levelToLoad, float delay) {
         Sett::ings && !Sett::ings->eventMode) {
         const std::string rated = GamePrefs::GetString(PrefKeys::RatedGame, "1.0");
         const std::string version(vl::Platform::Version());
-        if (rated.substr(0, 3) != version.substr(0, 3))
-            ProgressHooks::screenToShow = InBetweenScreen::Rate;
+        if (rated.substr(0, 3) != version.substr(0, 3)) screenToShow = InBetweenScreen::Rate;
     }
 
     std::string scene(levelToLoad);
-    if (ProgressHooks::screenToShow != InBetweenScreen::None) {
+    if (screenToShow != InBetweenScreen::None) {
         levelToLoadAfterInBetween = scene;
         scene = menuInBetween;
     }

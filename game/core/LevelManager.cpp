@@ -5,10 +5,12 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderComponents.h"
 #include "game/core/KeyInput.h"
-#include "game/core/Sett.h"
 #include "game/core/SaveGame.h"
+#include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
+#include "game/input/PointerCursor.h"
 
 namespace game {
 
@@ -52,7 +54,7 @@ void LevelManager::OnSceneLoaded(vl::Scene& /*scene*/, vl::LoadSceneMode mode) {
     }
     if (mode == vl::LoadSceneMode::Additive) return;
     if (CurrentLevelIsMenu()) {
-        if (ProgressHooks::setCursorVisible) ProgressHooks::setCursorVisible(true);
+        PointerCursor::SetVisible(true);
         return;
     }
     vl::World* w = vl::World::Current();
@@ -131,9 +133,14 @@ void LevelManager::StoreCameraView(bool onlyWhenAViewIsStored) {
     if (CurrentLevelIsMenu() || !SaveGame::HasLevelSessionData(level)) return;
     // A stored size of 0 marks a level that was just reset: its view is not kept.
     if (onlyWhenAViewIsStored && SaveGame::GetLastCameraOrthographicSize(level) == 0) return;
-    if (!ProgressHooks::mainCamera) return;
-    if (auto view = ProgressHooks::mainCamera())
+    if (auto view = MainCameraView())
         SaveGame::SetCameraData(level, view->position, view->orthographicSize);
+}
+
+std::optional<CameraView> LevelManager::MainCameraView() {
+    vl::Camera* c = vl::Camera::main();
+    if (!c) return std::nullopt;
+    return CameraView{c->transform()->position(), c->orthographicSize};
 }
 
 void LevelManager::OnApplicationPause(bool paused) {

@@ -5,7 +5,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
 #include "game/core/ApplicationManager.h"
-#include "game/interaction/Findable.h"
 
 namespace game {
 
@@ -69,19 +68,9 @@ void MobileVibrate::HardVibrate() {
     vl::Vibration::Instance().Vibrate(kHardVibrateMs);
 }
 
-void MobileVibrate::InstallHooks() {
-    FindableHooks::vibrateSuccess = &MobileVibrate::Success;
-}
-
 void MobileVibrate::ResetDeviceCheck() {
     vibratorChecked = false;
     vibratorAvailable = false;
 }
-
-namespace {
-// The hook variable is defined (through Findable.h) before this in this file, so it is
-// constructed before this runs.
-[[maybe_unused]] const bool hooksInstalled = (MobileVibrate::InstallHooks(), true);
-}  // namespace
 
 }  // namespace game

@@ -193,41 +193,41 @@ constexpr Field<typename MemberOf<M>::Record> List(const char* key) {
 // reverse) is dropped, and a name seen twice keeps its first value, so the record's
 // invariant holds.
 constexpr Field<LevelSessionData> EnoughFoundPairs() {
-    return {"enoughFoundSetName",
-            [](const LevelSessionData& r, const char*, OJson& out) {
-                OJson names = OJson::array();
-                OJson values = OJson::array();
-                const size_t n = std::min(r.enoughFoundSetName.size(), r.enoughFoundSetValue.size());
-                for (size_t i = 0; i < n; ++i) {
-                    names.push_back(r.enoughFoundSetName[i]);
-                    values.push_back(static_cast<bool>(r.enoughFoundSetValue[i]));
+    return {
+        "enoughFoundSetName",
+        [](const LevelSessionData& r, const char*, OJson& out) {
+            OJson names = OJson::array();
+            OJson values = OJson::array();
+            const size_t n = std::min(r.enoughFoundSetName.size(), r.enoughFoundSetValue.size());
+            for (size_t i = 0; i < n; ++i) {
+                names.push_back(r.enoughFoundSetName[i]);
+                values.push_back(static_cast<bool>(r.enoughFoundSetValue[i]));
+            }
+            out["enoughFoundSetName"] = std::move(names);
+            out["enoughFoundSetValue"] = std::move(values);
+        },
+        [](const OJson& j, const char*, LevelSessionData& r, ReadState& s) {
+            auto names = j.find("enoughFoundSetName");
+            auto values = j.find("enoughFoundSetValue");
+            if (names == j.end() && values == j.end()) return;
+            if (names == j.end() || values == j.end() || !names->is_array() || !values->is_array())
+                return s.Bad("enoughFoundSetName");
+            const size_t n = std::min(names->size(), values->size());
+            for (size_t i = 0; i < n; ++i) {
+                const OJson& name = (*names)[i];
+                const OJson& value = (*values)[i];
+                if (!name.is_string() || !value.is_boolean()) {
+                    s.Bad("enoughFoundSetName");
+                    continue;
                 }
-                out["enoughFoundSetName"] = std::move(names);
-                out["enoughFoundSetValue"] = std::move(values);
-            },
-            [](const OJson& j, const char*, LevelSessionData& r, ReadState& s) {
-                auto names = j.find("enoughFoundSetName");
-                auto values = j.find("enoughFoundSetValue");
-                if (names == j.end() && values == j.end()) return;
-                if (names == j.end() || values == j.end() || !names->is_array() ||
-                    !values->is_array())
-                    return s.Bad("enoughFoundSetName");
-                const size_t n = std::min(names->size(), values->size());
-                for (size_t i = 0; i < n; ++i) {
-                    const OJson& name = (*names)[i];
-                    const OJson& value = (*values)[i];
-                    if (!name.is_string() || !value.is_boolean()) {
-                        s.Bad("enoughFoundSetName");
-                        continue;
-                    }
-                    const std::string text = name.get<std::string>();
-                    bool seen = false;
-                    for (auto& existing : r.enoughFoundSetName) seen = seen || existing == text;
-                    if (seen) continue;
-                    r.enoughFoundSetName.push_back(text);
-                    r.enoughFoundSetValue.push_back(value.get<bool>());
-                }
-            }};
+                const std::string text = name.get<std::string>();
+                bool seen = false;
+                for (auto& existing : r.enoughFoundSetName) seen = seen || existing == text;
+                if (seen) continue;
+                r.enoughFoundSetName.push_back(text);
+                r.enoughFoundSetValue.push_back(value.get<bool>());
+            }
+        }};
 }
 
 template <>
@@ -352,8 +352,7 @@ std::optional<FindableDataContainer> FindablesFromJson(std::string_view text, st
                                                        SaveReadReport* report) {
     return FromJson<FindableDataContainer>(text, error, report);
 }
-std::optional<LevelSessionDataContainer> SessionsFromJson(std::string_view text,
-                                                          std::string& error,
+std::optional<LevelSessionDataContainer> SessionsFromJson(std::string_view text, std::string& error,
                                                           SaveReadReport* report) {
     return FromJson<LevelSessionDataContainer>(text, error, report);
 }

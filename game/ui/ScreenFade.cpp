@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/platform/Platform.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/LevelManager.h"
 
 namespace game {
@@ -40,7 +41,8 @@ float ScreenFade::CoverAlpha() const {
 
 void ScreenFade::SetVolumeMultiplier(float m) {
     volumeMultiplier = m;
-    if (volumeMultiplierHook) volumeMultiplierHook(m);
+    SoundManager::SetVolumeMultiplier(m);
+    onVolumeMultiplier.Publish(m);
 }
 
 void ScreenFade::OnDisable() {

@@ -335,8 +335,8 @@ TEST(SaveRecords, ReadingReportsTheFirstMemberOfTheWrongType) {
     }
     std::string error;
     SaveReadReport report;
-    ASSERT_TRUE(SaveFields::FindablesFromJson(R"({"findableData":[{"found":"true"}]})", error,
-                                              &report));
+    ASSERT_TRUE(
+        SaveFields::FindablesFromJson(R"({"findableData":[{"found":"true"}]})", error, &report));
     EXPECT_EQ(report.firstBadField, "findableData[0].found");
 }
 

@@ -10,17 +10,16 @@
 #include "engine/ui/Ui.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
+#include "game/core/SceneCover.h"
 #include "game/core/Sett.h"
+#include "game/device/DeviceShape.h"
 #include "game/device/MobileVibrate.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
-#include "game/ui/ScreenFade.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kTabletDiagonalInches = 6.5f;
 
 bool EventMode() {
     return Sett::ings && Sett::ings->eventMode;
@@ -50,18 +49,11 @@ bool ApplicationManager::isDesktop() {
 }
 
 float ApplicationManager::diagonalScreenSizeInInches() {
-    // The screen's density is never 0 (a missing or absurd one reads as a default), so
-    // this never divides by zero.
-    const float dpi = vl::Screen::Dpi();
-    const float w = static_cast<float>(vl::Screen::Width()) / dpi;
-    const float h = static_cast<float>(vl::Screen::Height()) / dpi;
-    return std::sqrt(w * w + h * h);
+    return DeviceShape::DiagonalScreenSizeInInches();
 }
 
 bool ApplicationManager::isTablet() {
-    // With a stand-in density the size in inches is a guess: not enough to call it a tablet.
-    return vl::Platform::IsMobile() && !vl::Screen::DpiIsDefault() &&
-           diagonalScreenSizeInInches() > kTabletDiagonalInches;
+    return DeviceShape::IsTablet();
 }
 
 // ---------------------------------------------------------------- controllers
@@ -175,7 +167,7 @@ void ApplicationManager::OnApplicationPause(bool paused) {
     if (paused) {
         // Nothing of the last player's game may show when the device wakes.
         SaveGame::ClearAllData(false);
-        ScreenFade::MakeWhite();
+        SceneCover::CoverNow();
     } else if (vl::World* w = vl::World::Current()) {
         w->LoadScene(LevelManager::levelSequence.front(), vl::LoadSceneMode::Single);
     }

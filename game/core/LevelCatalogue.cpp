@@ -6,11 +6,11 @@
 #include "engine/platform/Platform.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
+#include "game/core/SceneCover.h"
 #include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
 #include "game/save/AchievementManager.h"
 #include "game/save/GamePrefs.h"
-#include "game/ui/ScreenFade.h"
 
 namespace game {
 namespace {
@@ -229,7 +229,7 @@ void LevelManager::LoadLevel(std::string_view levelToLoad, float delay) {
         levelToLoadAfterInBetween = scene;
         scene = menuInBetween;
     }
-    ScreenFade::FadeInAndLoadLevel(scene, delay);
+    SceneCover::CoverAndLoad(scene, delay);
 }
 
 void LevelManager::LoadScene(std::string_view levelToLoad) {

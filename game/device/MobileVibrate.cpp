@@ -4,7 +4,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
-#include "game/core/ApplicationManager.h"
+#include "game/device/DeviceShape.h"
 
 namespace game {
 
@@ -35,8 +35,7 @@ bool MobileVibrate::DeviceHasHapticVibration() {
     ConnectControllers();
     if (!vl::Platform::IsMobile()) return vl::Vibration::Instance().HasVibrator();
     if (!vibratorChecked) {
-        vibratorAvailable =
-            !ApplicationManager::isTablet() && vl::Vibration::Instance().HasVibrator();
+        vibratorAvailable = !DeviceShape::IsTablet() && vl::Vibration::Instance().HasVibrator();
         vibratorChecked = true;
     }
     return vibratorAvailable;

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "game/camera/CameraControls.h"
 #include "game/core/ApplicationManager.h"
-#include "game/input/CameraControls.h"
 #include "game/input/Inp.h"
 #include "game/input/PointerCursor.h"
 #include "game/interaction/Rotator.h"

@@ -9,11 +9,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteWorld.h"
+#include "game/core/SceneCover.h"
 
 namespace game {
 
-class ScreenFade : public vl::Behaviour {
-    VL_TYPE(ScreenFade, vl::Behaviour)
+class ScreenFade : public SceneCover {
+    VL_TYPE(ScreenFade, SceneCover)
   public:
     static inline vl::Ref<ScreenFade> instance;
     // 1 − cover opacity, handed to the sound manager every time the fade moves and then
@@ -58,6 +59,10 @@ class ScreenFade : public vl::Behaviour {
 
     // Hands the volume multiplier to the sound manager and publishes it.
     static void SetVolumeMultiplier(float m);
+
+  protected:
+    void StartCoverAndLoad(std::string_view scene, float delay) override;
+    void StartCoverNow() override;
 
   private:
     void StartFade(bool covering, double startTime);

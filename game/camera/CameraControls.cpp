@@ -1,4 +1,4 @@
-#include "game/input/CameraControls.h"
+#include "game/camera/CameraControls.h"
 
 #include <SDL2/SDL_cpuinfo.h>
 
@@ -13,12 +13,12 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/CameraPostProcessing.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/CameraStatics.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
-#include "game/input/CameraPostProcessing.h"
 #include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"

@@ -1,0 +1,507 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+#include "engine/anim/Animation.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderComponents.h"
+
+namespace vl {
+
+void AnimatorState::Reflect(StructBuilder<AnimatorState>& b) {
+    b.Field("name", &AnimatorState::name)
+        .Field("clip", &AnimatorState::clip)
+        .Field("speed", &AnimatorState::speed)
+        .Field("next", &AnimatorState::next)
+        .Field("speedParameter", &AnimatorState::speedParameter)
+        .Field("exitTrigger", &AnimatorState::exitTrigger);
+}
+
+void AnimatorParameter::Reflect(StructBuilder<AnimatorParameter>& b) {
+    b.Field("name", &AnimatorParameter::name)
+        .Field("type", &AnimatorParameter::type)
+        .Field("value", &AnimatorParameter::value);
+}
+
+void AnimatorClipOverride::Reflect(StructBuilder<AnimatorClipOverride>& b) {
+    b.Field("original", &AnimatorClipOverride::original)
+        .Field("replacement", &AnimatorClipOverride::replacement);
+}
+
+void Animator::Reflect(TypeBuilder<Animator>& b) {
+    b.Field("states", &Animator::states)
+        .Field("defaultState", &Animator::defaultState)
+        .Field("speed", &Animator::speed)
+        .Field("cullingMode", &Animator::cullingMode)
+        .Field("parameters", &Animator::parameters)
+        .Field("overrides", &Animator::overrides)
+        .Method("Play", &Animator::PlayByName)
+        .Method("SetTrigger", &Animator::SetTriggerByName)
+        .Method("ResetTrigger", &Animator::ResetTriggerByName)
+        .Method("SetSpeed", &Animator::SetSpeed);
+}
+
+namespace {
+// One warning per clip track that finds nothing to move, not one per animator: a crowd of
+// ten thousand copies would otherwise fill the log with the same line.
+bool FirstTimeFor(const void* key) {
+    static std::unordered_set<const void*> seen;
+    return seen.insert(key).second;
+}
+}  // namespace
+
+Animator::Animator() {
+    AnimationSystem::Retain();
+}
+
+Animator::~Animator() {
+    if (registryIndex_ >= 0) AnimationSystem::Remove(this);
+    AnimationSystem::Release();
+}
+
+void Animator::Awake() {
+    Build();
+}
+
+void Animator::OnEnable() {
+    if (!built_) Build();
+    if (current_ < 0 && !rt_.empty()) {
+        int s = defaultState.empty() ? 0 : FindState(defaultState);
+        if (s < 0) {
+            Log::Warning("Animator: no state " + defaultState + " to start in; starting in " +
+                             states.front().name,
+                         gameObject());
+            s = 0;
+        }
+        Enter(s, 0);
+    }
+    AnimationSystem::Add(this);
+}
+
+void Animator::OnDisable() {
+    AnimationSystem::Remove(this);
+}
+
+// ---------------------------------------------------------------- building
+void Animator::Build() {
+    built_ = true;
+    rt_.assign(states.size(), StateRt{});
+    slots_.clear();
+    values_.clear();
+    for (const AnimatorParameter& p : parameters) values_.push_back(p.value);
+    for (size_t i = 0; i < states.size(); ++i) {
+        const AnimatorState& s = states[i];
+        StateRt& r = rt_[i];
+        if (s.clip.empty()) {
+            Log::Warning("Animator: state " + s.name + " has no clip", gameObject());
+            continue;
+        }
+        auto clip = ClipLibrary::Get(s.clip);
+        if (!clip) continue;  // the library has said why
+        for (size_t k = 0; k < slots_.size(); ++k)
+            if (slots_[k].source == clip) r.slot = static_cast<int>(k);
+        if (r.slot < 0) {
+            r.slot = static_cast<int>(slots_.size());
+            ClipSlot slot;
+            slot.source = clip;
+            slot.playing = clip;
+            slots_.push_back(std::move(slot));
+        }
+    }
+    for (size_t i = 0; i < states.size(); ++i) {
+        const AnimatorState& s = states[i];
+        StateRt& r = rt_[i];
+        if (!s.next.empty()) {
+            r.next = FindState(s.next);
+            if (r.next < 0)
+                Log::Warning("Animator: state " + s.name + " names a next state " + s.next +
+                                 " that does not exist",
+                             gameObject());
+        }
+        // A speed parameter nobody authored starts at 1, so the state still plays.
+        if (!s.speedParameter.empty())
+            r.speedParam = EnsureParam(s.speedParameter, AnimatorParameterType::Float, 1);
+        if (!s.exitTrigger.empty())
+            r.exitTrigger = EnsureParam(s.exitTrigger, AnimatorParameterType::Trigger, 0);
+    }
+    for (const AnimatorClipOverride& o : overrides) OverrideClip(o.original, o.replacement);
+    clipListDirty_ = true;
+    // Renderers under the animator decide whether it is on screen.
+    renderers_.clear();
+    std::vector<SpriteRenderer*> rs;
+    gameObject()->GetComponentsInChildren(rs, true);
+    for (SpriteRenderer* r : rs) renderers_.push_back(r->handle());
+    boundsValid_ = false;
+    boundsAge_ = static_cast<int>(handle().index % 32u);
+}
+
+int Animator::FindState(std::string_view name) const {
+    for (size_t i = 0; i < states.size(); ++i)
+        if (states[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::FindParam(std::string_view name) const {
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (parameters[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+int Animator::EnsureParam(std::string_view name, AnimatorParameterType type, float value) {
+    int i = FindParam(name);
+    if (i >= 0) return i;
+    parameters.push_back(AnimatorParameter{std::string(name), type, value});
+    values_.push_back(value);
+    return static_cast<int>(parameters.size()) - 1;
+}
+
+void Animator::BindSlot(ClipSlot& slot) {
+    slot.bound = true;
+    slot.bindings.clear();
+    if (!slot.playing) return;
+    slot.bindings.reserve(slot.playing->tracks.size());
+    for (const AnimationTrack& t : slot.playing->tracks) {
+        TrackBinding b;
+        std::string why;
+        if (BindTrack(t, gameObject(), b, &why)) {
+            slot.bindings.push_back(b);
+        } else if (FirstTimeFor(&t)) {
+            Log::Warning("Animator: clip " + slot.playing->name + " moves nothing on " +
+                             (t.path.empty() ? std::string("itself") : t.path) + ": " + why,
+                         gameObject());
+        }
+    }
+}
+
+// ---------------------------------------------------------------- states
+void Animator::Enter(int state, double time) {
+    current_ = state;
+    time_ = time;
+    includeStart_ = true;
+    ++serial_;
+    const int slot = rt_[static_cast<size_t>(state)].slot;
+    if (slot >= 0 && !slots_[static_cast<size_t>(slot)].bound)
+        BindSlot(slots_[static_cast<size_t>(slot)]);
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    if (!built_) Build();
+    if (layer > 0) {
+        Log::Warning("Animator: no layer " + std::to_string(layer) + " (there is one layer, 0)",
+                     gameObject());
+        return;
+    }
+    const int s = FindState(stateName);
+    if (s < 0) {
+        Log::Warning("Animator: no state named " + std::string(stateName), gameObject());
+        return;
+    }
+    if (std::isinf(normalizedTime) && normalizedTime < 0) {
+        if (s == current_) return;
+        normalizedTime = 0;
+    }
+    if (!std::isfinite(normalizedTime)) normalizedTime = 0;
+    const int slot = rt_[static_cast<size_t>(s)].slot;
+    const AnimationClip* clip =
+        slot >= 0 ? slots_[static_cast<size_t>(slot)].playing.get() : nullptr;
+    Enter(s, clip ? static_cast<double>(normalizedTime) * clip->length : 0.0);
+}
+
+bool Animator::HasState(std::string_view stateName) const {
+    return FindState(stateName) >= 0;
+}
+
+bool Animator::IsInState(std::string_view stateName) const {
+    return current_ >= 0 && states[static_cast<size_t>(current_)].name == stateName;
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    return current_ >= 0 ? states[static_cast<size_t>(current_)].name : none;
+}
+
+const AnimationClip* Animator::currentClip() const {
+    if (current_ < 0) return nullptr;
+    const int slot = rt_[static_cast<size_t>(current_)].slot;
+    return slot >= 0 ? slots_[static_cast<size_t>(slot)].playing.get() : nullptr;
+}
+
+float Animator::normalizedTime() const {
+    const AnimationClip* c = currentClip();
+    return c ? static_cast<float>(time_ / c->length) : 0.0f;
+}
+
+float Animator::currentStateLength() const {
+    const AnimationClip* c = currentClip();
+    return c ? c->length : 0.0f;
+}
+
+void Animator::ResetToState(std::string_view stateName) {
+    if (!built_) Build();
+    const int s = FindState(stateName);
+    if (s < 0) {
+        Log::Warning("Animator: no state named " + std::string(stateName), gameObject());
+        return;
+    }
+    Enter(s, 0);
+    const int slot = rt_[static_cast<size_t>(s)].slot;
+    if (slot >= 0) Pose(slots_[static_cast<size_t>(slot)], 0);
+}
+
+// ---------------------------------------------------------------- parameters
+void Animator::SetFloat(std::string_view name, float value) {
+    values_[static_cast<size_t>(EnsureParam(name, AnimatorParameterType::Float, 0))] = value;
+}
+float Animator::GetFloat(std::string_view name) const {
+    const int i = FindParam(name);
+    return i < 0 ? 0.0f : values_[static_cast<size_t>(i)];
+}
+void Animator::SetInteger(std::string_view name, int value) {
+    values_[static_cast<size_t>(EnsureParam(name, AnimatorParameterType::Int, 0))] =
+        static_cast<float>(value);
+}
+int Animator::GetInteger(std::string_view name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
+void Animator::SetBool(std::string_view name, bool value) {
+    values_[static_cast<size_t>(EnsureParam(name, AnimatorParameterType::Bool, 0))] =
+        value ? 1.0f : 0.0f;
+}
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0;
+}
+void Animator::SetTrigger(std::string_view name) {
+    values_[static_cast<size_t>(EnsureParam(name, AnimatorParameterType::Trigger, 0))] = 1;
+}
+void Animator::ResetTrigger(std::string_view name) {
+    const int i = FindParam(name);
+    if (i >= 0) values_[static_cast<size_t>(i)] = 0;
+}
+bool Animator::HasParameter(std::string_view name) const {
+    return FindParam(name) >= 0;
+}
+
+// ---------------------------------------------------------------- clips
+void Animator::RefreshClipList() {
+    clipList_.clear();
+    for (const ClipSlot& s : slots_)
+        if (s.playing) clipList_.push_back(s.playing.get());
+    clipListDirty_ = false;
+}
+
+const std::vector<const AnimationClip*>& Animator::clips() {
+    if (!built_) Build();
+    if (clipListDirty_) RefreshClipList();
+    return clipList_;
+}
+
+const AnimationClip* Animator::FindClip(std::string_view clipName) {
+    for (const AnimationClip* c : clips())
+        if (c->name == clipName) return c;
+    return nullptr;
+}
+
+bool Animator::OverrideClip(std::string_view originalName,
+                            std::shared_ptr<const AnimationClip> clip) {
+    if (!built_) Build();
+    bool found = false;
+    for (ClipSlot& s : slots_) {
+        if (!s.source || s.source->name != originalName) continue;
+        found = true;
+        s.playing = clip ? clip : s.source;
+        s.bound = false;
+        s.warnedEvents = 0;
+        s.bindings.clear();
+    }
+    if (!found) {
+        Log::Warning(
+            "Animator: no state plays a clip named " + std::string(originalName) + " to replace",
+            gameObject());
+        return false;
+    }
+    clipListDirty_ = true;
+    if (current_ >= 0) {
+        const int slot = rt_[static_cast<size_t>(current_)].slot;
+        if (slot >= 0 && !slots_[static_cast<size_t>(slot)].bound)
+            BindSlot(slots_[static_cast<size_t>(slot)]);
+    }
+    return true;
+}
+
+bool Animator::OverrideClip(std::string_view originalName, std::string_view replacementPath) {
+    auto clip = ClipLibrary::Get(replacementPath);
+    if (!clip) return false;  // the library has said why
+    return OverrideClip(originalName, std::move(clip));
+}
+
+void Animator::ClearOverrides() {
+    for (ClipSlot& s : slots_) {
+        if (s.playing == s.source) continue;
+        s.playing = s.source;
+        s.bound = false;
+        s.bindings.clear();
+    }
+    clipListDirty_ = true;
+    if (current_ >= 0) {
+        const int slot = rt_[static_cast<size_t>(current_)].slot;
+        if (slot >= 0 && !slots_[static_cast<size_t>(slot)].bound)
+            BindSlot(slots_[static_cast<size_t>(slot)]);
+    }
+}
+
+bool Animator::SampleClip(std::string_view clipName, float normalizedTime, GameObject* target) {
+    const AnimationClip* c = FindClip(clipName);
+    if (!c) return false;
+    c->SampleOn(target ? target : gameObject(), normalizedTime * c->length);
+    return true;
+}
+
+// ---------------------------------------------------------------- stepping
+void Animator::Pose(ClipSlot& slot, double time) {
+    const AnimationClip* clip = slot.playing.get();
+    if (!clip) return;
+    const double len = clip->length;
+    double local;
+    if (clip->loop) {
+        local = std::fmod(time, len);
+        if (local < 0) local += len;
+    } else {
+        local = std::clamp(time, 0.0, len);
+    }
+    const float t = static_cast<float>(local);
+    for (TrackBinding& b : slot.bindings) ApplyTrack(b, t);
+}
+
+void Animator::SendEvent(ClipSlot& slot, size_t index) {
+    const AnimationEvent& e = slot.playing->events[index];
+    GameObject* go = gameObject();
+    bool heard = false;
+    // Every component of the object that has the operation hears it; the list is read
+    // afresh each time, a callback may add or remove components.
+    for (size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (c->IsDestroyed()) continue;
+        const MethodInfo* m = c->GetType()->FindMethod(e.method);
+        if (!m) continue;
+        heard = true;
+        m->call(*c, e.arg);
+        if (IsDestroyed() || go->IsDestroyed()) return;
+    }
+    if (!heard && index < 64 && !(slot.warnedEvents & (1ull << index))) {
+        slot.warnedEvents |= 1ull << index;
+        Log::Warning("Animator: animation event " + e.method + " of clip " + slot.playing->name +
+                         " has no receiver",
+                     go);
+    }
+}
+
+bool Animator::FireEvents(ClipSlot& slot, double from, double to, bool includeFrom) {
+    const AnimationClip* clip = slot.playing.get();
+    if (!clip || clip->events.empty() || (from == to && !includeFrom)) return true;
+    const double len = clip->length;
+    const std::uint32_t serial = serial_;
+    auto alive = [&] { return serial == serial_ && !IsDestroyed() && isActiveAndEnabled(); };
+    const size_t n = clip->events.size();
+    // A loop plays pass after pass; a clip that does not loop has only the first.
+    constexpr double kMaxPasses = 64;
+    if (to >= from) {
+        double p0 = clip->loop ? std::floor(from / len) : 0;
+        const double p1 = clip->loop ? std::floor(to / len) : 0;
+        // A step over more passes than this fires the last ones only.
+        if (p1 - p0 >= kMaxPasses) p0 = p1 - (kMaxPasses - 1);
+        for (double p = p0; p <= p1; ++p) {
+            for (size_t i = 0; i < n; ++i) {
+                const double at = p * len + clip->events[i].time;
+                if (at > to) break;
+                if (at < from || (at == from && !includeFrom)) continue;
+                SendEvent(slot, i);
+                if (!alive()) return false;
+            }
+        }
+    } else {
+        double p0 = clip->loop ? std::floor(from / len) : 0;
+        const double p1 = clip->loop ? std::floor(to / len) : 0;
+        if (p0 - p1 >= kMaxPasses) p0 = p1 + (kMaxPasses - 1);
+        for (double p = p0; p >= p1; --p) {
+            for (size_t i = n; i-- > 0;) {
+                const double at = p * len + clip->events[i].time;
+                if (at < to) break;
+                if (at > from || (at == from && !includeFrom)) continue;
+                SendEvent(slot, i);
+                if (!alive()) return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool Animator::JudgeCulled(const Rect2& view) {
+    Transform* tr = transform();
+    if (!boundsValid_ || tr->version() != rootVersion_ || ++boundsAge_ >= 32) {
+        boundsAge_ = 0;
+        rootVersion_ = tr->version();
+        boundsValid_ = true;
+        boundsEmpty_ = true;
+        for (Handle h : renderers_) {
+            auto* r = static_cast<SpriteRenderer*>(ObjectTable::Lookup(h));
+            if (!r || !r->isActiveAndEnabled()) continue;
+            const Bounds3 b = r->bounds();
+            const Rect2 rb{{b.min.x, b.min.y}, {b.max.x, b.max.y}};
+            if (boundsEmpty_) {
+                bounds_ = rb;
+                boundsEmpty_ = false;
+            } else {
+                bounds_.min = glm::min(bounds_.min, rb.min);
+                bounds_.max = glm::max(bounds_.max, rb.max);
+            }
+        }
+    }
+    // Nothing drawn: nothing to see, but nothing to judge either; keep animating.
+    if (boundsEmpty_) return false;
+    return !bounds_.Overlaps(view);
+}
+
+void Animator::Advance(float dt, const Rect2* view) {
+    if (current_ < 0) return;
+    if (cullingMode == AnimatorCullingMode::CullCompletely && view) {
+        culled_ = JudgeCulled(*view);
+        if (culled_) return;
+    } else {
+        culled_ = false;
+    }
+    // A state that ends hands over to its next one; a chain of very short states within one
+    // frame is followed a few steps only.
+    double step = dt;
+    for (int hop = 0; hop < 8; ++hop) {
+        const StateRt& r = rt_[static_cast<size_t>(current_)];
+        if (r.slot < 0) return;
+        ClipSlot& slot = slots_[static_cast<size_t>(r.slot)];
+        const AnimationClip* clip = slot.playing.get();
+        if (!clip) return;
+        if (r.exitTrigger >= 0 && values_[static_cast<size_t>(r.exitTrigger)] != 0 && r.next >= 0) {
+            values_[static_cast<size_t>(r.exitTrigger)] = 0;
+            Enter(r.next, 0);
+            continue;
+        }
+        double rate = static_cast<double>(speed) * states[static_cast<size_t>(current_)].speed;
+        if (r.speedParam >= 0) rate *= values_[static_cast<size_t>(r.speedParam)];
+        const double from = time_;
+        const double to = from + step * rate;
+        time_ = to;
+        Pose(slot, to);
+        boundsValid_ = false;
+        const bool includeFrom = includeStart_;
+        includeStart_ = false;
+        if (!FireEvents(slot, from, to, includeFrom)) return;
+        if (clip->loop || r.next < 0 || rate <= 0 || to < clip->length) return;
+        // Carry the time past the end into the next state, in that state's own seconds.
+        const double over = (to - clip->length) / rate;
+        Enter(r.next, 0);
+        step = over;
+    }
+}
+
+}  // namespace vl

@@ -125,8 +125,12 @@ void AnimationSystem::Step(float dt) {
     }
     // Animators enabled during the pass start with the next one.
     const size_t na = r.animators.size();
-    for (size_t i = 0; i < na; ++i)
+    constexpr size_t kAhead = 4;
+    for (size_t i = 0; i < na; ++i) {
+        if (kAhead && i + kAhead < na)
+            if (const Animator* ahead = r.animators[i + kAhead]) ahead->PrefetchTargets();
         if (Animator* a = r.animators[i]) a->Advance(dt, viewPtr);
+    }
     const size_t ne = r.emitters.size();
     for (size_t i = 0; i < ne; ++i)
         if (ParticleEmitter* e = r.emitters[i]) e->Advance(dt);

@@ -15,55 +15,116 @@
 namespace vl {
 
 // ---------------------------------------------------------------- tracks
-int AnimationTrack::FindKey(float time, int& cursor) const {
-    const int n = keyCount();
+namespace {
+// The key at or before `time`, from the cursor: playing forward it is the same key or the
+// next one, so the search runs only when a loop wrapped or the time jumped.
+[[gnu::always_inline]] inline int FindKeyFrom(const AnimationTrack& t, float time, int& cursor) {
+    const int n = t.keyCount();
     if (n == 0) return -1;
+    const float* times = t.times.data();
     int c = (cursor >= 0 && cursor < n) ? cursor : 0;
-    if (time >= times[static_cast<size_t>(c)]) {
-        // Playing forward: usually the same key or the next one.
-        if (c + 1 >= n || time < times[static_cast<size_t>(c) + 1]) {
+    if (time >= times[c]) {
+        if (c + 1 >= n || time < times[c + 1]) {
             cursor = c;
             return c;
         }
-        if (c + 2 >= n || time < times[static_cast<size_t>(c) + 2]) {
+        if (c + 2 >= n || time < times[c + 2]) {
             cursor = c + 1;
             return c + 1;
         }
     }
-    // A loop wrapped or the time jumped: search.
-    auto it = std::upper_bound(times.begin(), times.end(), time);
-    c = static_cast<int>(it - times.begin()) - 1;
+    c = static_cast<int>(std::upper_bound(times, times + n, time) - times) - 1;
     cursor = c < 0 ? 0 : c;
     return c;
 }
 
-void AnimationTrack::Evaluate(float time, int& cursor, float* out) const {
-    const int n = keyCount();
+[[gnu::always_inline]] inline void EvaluateAt(const AnimationTrack& t, float time, int& cursor,
+                                              float* out) {
+    const int n = t.keyCount();
     if (n == 0) return;
-    const int k = FindKey(time, cursor);
-    const size_t d = static_cast<size_t>(dims);
-    if (k < 0 || k >= n - 1 || interpolation == Interpolation::Constant) {
+    const int k = FindKeyFrom(t, time, cursor);
+    const size_t d = static_cast<size_t>(t.dims);
+    if (k < 0 || k >= n - 1 || t.interpolation == Interpolation::Constant) {
         const size_t at = static_cast<size_t>(k < 0 ? 0 : k) * d;
-        for (size_t i = 0; i < d; ++i) out[i] = values[at + i];
+        for (size_t i = 0; i < d; ++i) out[i] = t.values[at + i];
         return;
     }
     const size_t a = static_cast<size_t>(k);
-    const float t0 = times[a];
-    const float t1 = times[a + 1];
-    const float* v0 = &values[a * d];
-    const float* v1 = &values[(a + 1) * d];
-    if (interpolation == Interpolation::Linear || !(t1 > t0)) {
+    const float t0 = t.times[a];
+    const float t1 = t.times[a + 1];
+    const float* v0 = &t.values[a * d];
+    const float* v1 = &t.values[(a + 1) * d];
+    if (t.interpolation == Interpolation::Linear || !(t1 > t0)) {
         const float s = t1 > t0 ? (time - t0) / (t1 - t0) : 1.0f;
         for (size_t i = 0; i < d; ++i) out[i] = v0[i] + (v1[i] - v0[i]) * s;
         return;
     }
-    const float* m0 = &outTangents[a * d];
-    const float* m1 = &inTangents[(a + 1) * d];
+    const float* m0 = &t.outTangents[a * d];
+    const float* m1 = &t.inTangents[(a + 1) * d];
     for (size_t i = 0; i < d; ++i)
         out[i] = HermiteSegment(time, t0, v0[i], m0[i], t1, v1[i], m1[i]);
 }
+}  // namespace
+
+int AnimationTrack::FindKey(float time, int& cursor) const {
+    return FindKeyFrom(*this, time, cursor);
+}
+
+void AnimationTrack::Evaluate(float time, int& cursor, float* out) const {
+    EvaluateAt(*this, time, cursor, out);
+}
 
 // ---------------------------------------------------------------- binding
+namespace {
+struct Pool {
+    static constexpr int kBlock = 16384;
+    std::vector<std::unique_ptr<TrackBinding[]>> blocks;
+    int used = kBlock;  // in the last block
+    std::unordered_map<int, std::vector<TrackBinding*>> spare;
+};
+Pool& ThePool() {
+    static Pool pool;
+    return pool;
+}
+}  // namespace
+
+BindingSpan BindingPool::Take(int capacity) {
+    BindingSpan s;
+    if (capacity <= 0) return s;
+    Pool& p = ThePool();
+    s.capacity = capacity;
+    if (auto it = p.spare.find(capacity); it != p.spare.end() && !it->second.empty()) {
+        s.data = it->second.back();
+        it->second.pop_back();
+        return s;
+    }
+    if (capacity > Pool::kBlock) {
+        p.blocks.push_back(std::make_unique<TrackBinding[]>(static_cast<size_t>(capacity)));
+        s.data = p.blocks.back().get();
+        // Keep filling the previous block: swap the big one behind it.
+        if (p.blocks.size() >= 2)
+            std::swap(p.blocks[p.blocks.size() - 1], p.blocks[p.blocks.size() - 2]);
+        else
+            p.used = Pool::kBlock;
+        return s;
+    }
+    if (p.used + capacity > Pool::kBlock) {
+        p.blocks.push_back(std::make_unique<TrackBinding[]>(static_cast<size_t>(Pool::kBlock)));
+        p.used = 0;
+    }
+    s.data = p.blocks.back().get() + p.used;
+    p.used += capacity;
+    return s;
+}
+
+void BindingPool::Give(BindingSpan& span) {
+    if (span.data) {
+        for (int i = 0; i < span.capacity; ++i) span.data[i] = TrackBinding{};
+        ThePool().spare[span.capacity].push_back(span.data);
+    }
+    span = BindingSpan{};
+}
+
 namespace {
 bool IsRendererProperty(TrackProperty p) {
     switch (p) {
@@ -122,14 +183,14 @@ bool BindTrack(const AnimationTrack& track, GameObject* root, TrackBinding& out,
     return true;
 }
 
-void ApplyTrack(TrackBinding& b, float time) {
+__attribute__((hot)) void ApplyTrack(TrackBinding& b, float time) {
     if (!b.object || ObjectTable::Lookup(b.target) != b.object) return;
     const AnimationTrack& t = *b.track;
     float v[4] = {0, 0, 0, 0};
     switch (t.property) {
         case TrackProperty::Position:
         case TrackProperty::Scale: {
-            t.Evaluate(time, b.cursor, v);
+            EvaluateAt(t, time, b.cursor, v);
             auto* tr = static_cast<Transform*>(b.object);
             Vec3 p = t.property == TrackProperty::Position ? tr->localPosition() : tr->localScale();
             p.x = v[0];
@@ -142,23 +203,23 @@ void ApplyTrack(TrackBinding& b, float time) {
             return;
         }
         case TrackProperty::Rotation: {
-            t.Evaluate(time, b.cursor, v);
+            EvaluateAt(t, time, b.cursor, v);
             const float half = v[0] * (3.14159265358979f / 360.0f);
             static_cast<Transform*>(b.object)->SetLocalRotation(
                 Quat(std::cos(half), 0, 0, std::sin(half)));
             return;
         }
         case TrackProperty::Color: {
-            t.Evaluate(time, b.cursor, v);
+            EvaluateAt(t, time, b.cursor, v);
             static_cast<SpriteRenderer*>(b.object)->color = Color(v[0], v[1], v[2], v[3]);
             return;
         }
         case TrackProperty::Alpha:
-            t.Evaluate(time, b.cursor, v);
+            EvaluateAt(t, time, b.cursor, v);
             static_cast<SpriteRenderer*>(b.object)->color.a = v[0];
             return;
         case TrackProperty::Field:
-            t.Evaluate(time, b.cursor, v);
+            EvaluateAt(t, time, b.cursor, v);
             *b.field = v[0];
             return;
         default:
@@ -166,7 +227,7 @@ void ApplyTrack(TrackBinding& b, float time) {
     }
     // Discrete tracks write only when the key changes, so that a flag an author's code set
     // between keys is not fought every frame.
-    int k = t.FindKey(time, b.cursor);
+    int k = FindKeyFrom(t, time, b.cursor);
     if (k < 0) k = 0;
     if (k == b.lastKey) return;
     b.lastKey = k;

@@ -48,20 +48,6 @@ void AnimationCurve::RemoveKey(int index) {
     if (index >= 0 && index < length()) keys_.erase(keys_.begin() + index);
 }
 
-float HermiteSegment(float t, float t0, float v0, float m0, float t1, float v1, float m1) {
-    const float dt = t1 - t0;
-    if (!(dt > 0)) return v0;
-    if (std::isinf(m0) || std::isinf(m1)) return v0;
-    const float s = (t - t0) / dt;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h00 = 2 * s3 - 3 * s2 + 1;
-    const float h10 = s3 - 2 * s2 + s;
-    const float h01 = -2 * s3 + 3 * s2;
-    const float h11 = s3 - s2;
-    return h00 * v0 + h10 * dt * m0 + h01 * v1 + h11 * dt * m1;
-}
-
 namespace {
 // Brings a time outside [first, last] back inside by the wrap mode of that side.
 float WrapTime(float t, float first, float last, WrapMode mode) {

@@ -8,6 +8,7 @@
 //   [[t, v], ...]                                                    (keys only, clamped)
 //
 // A tangent written "inf" makes its segment hold the left key's value (a step).
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -65,7 +66,19 @@ class AnimationCurve {
 
 // One cubic Hermite segment from (t0, v0) leaving with slope m0 to (t1, v1) arriving with
 // slope m1; an infinite slope holds v0. Shared with the clip tracks.
-float HermiteSegment(float t, float t0, float v0, float m0, float t1, float v1, float m1);
+inline float HermiteSegment(float t, float t0, float v0, float m0, float t1, float v1, float m1) {
+    const float dt = t1 - t0;
+    if (!(dt > 0)) return v0;
+    if (std::isinf(m0) || std::isinf(m1)) return v0;
+    const float s = (t - t0) / dt;
+    const float s2 = s * s;
+    const float s3 = s2 * s;
+    const float h00 = 2 * s3 - 3 * s2 + 1;
+    const float h10 = s3 - 2 * s2 + s;
+    const float h01 = -2 * s3 + 3 * s2;
+    const float h11 = s3 - s2;
+    return h00 * v0 + h10 * dt * m0 + h01 * v1 + h11 * dt * m1;
+}
 
 bool ReadAnimationCurve(const Json& j, AnimationCurve& curve, std::string* error = nullptr);
 Json WriteAnimationCurve(const AnimationCurve& curve);

@@ -59,6 +59,7 @@ Animator::Animator() {
 
 Animator::~Animator() {
     if (registryIndex_ >= 0) AnimationSystem::Remove(this);
+    ReleaseBindings();
     AnimationSystem::Release();
 }
 
@@ -86,8 +87,15 @@ void Animator::OnDisable() {
 }
 
 // ---------------------------------------------------------------- building
+void Animator::ReleaseBindings() {
+    for (ClipSlot& s : slots_) BindingPool::Give(s.bindings);
+}
+
 void Animator::Build() {
     built_ = true;
+    ReleaseBindings();
+    hotSlot_ = nullptr;
+    current_ = -1;
     rt_.assign(states.size(), StateRt{});
     slots_.clear();
     values_.clear();
@@ -160,14 +168,14 @@ int Animator::EnsureParam(std::string_view name, AnimatorParameterType type, flo
 
 void Animator::BindSlot(ClipSlot& slot) {
     slot.bound = true;
-    slot.bindings.clear();
+    BindingPool::Give(slot.bindings);
     if (!slot.playing) return;
-    slot.bindings.reserve(slot.playing->tracks.size());
+    slot.bindings = BindingPool::Take(static_cast<int>(slot.playing->tracks.size()));
     for (const AnimationTrack& t : slot.playing->tracks) {
         TrackBinding b;
         std::string why;
         if (BindTrack(t, gameObject(), b, &why)) {
-            slot.bindings.push_back(b);
+            slot.bindings.data[slot.bindings.count++] = b;
         } else if (FirstTimeFor(&t)) {
             Log::Warning("Animator: clip " + slot.playing->name + " moves nothing on " +
                              (t.path.empty() ? std::string("itself") : t.path) + ": " + why,
@@ -185,6 +193,30 @@ void Animator::Enter(int state, double time) {
     const int slot = rt_[static_cast<size_t>(state)].slot;
     if (slot >= 0 && !slots_[static_cast<size_t>(slot)].bound)
         BindSlot(slots_[static_cast<size_t>(slot)]);
+    RefreshHot();
+}
+
+void Animator::RefreshHot() {
+    hotSlot_ = nullptr;
+    hotClip_ = nullptr;
+    hotBindings_ = nullptr;
+    hotCount_ = 0;
+    if (current_ < 0) return;
+    const StateRt& r = rt_[static_cast<size_t>(current_)];
+    if (r.slot >= 0) {
+        hotSlot_ = &slots_[static_cast<size_t>(r.slot)];
+        if (!hotSlot_->bound) BindSlot(*hotSlot_);
+        if (!hotSlot_->playing) hotSlot_ = nullptr;
+    }
+    if (hotSlot_) {
+        hotClip_ = hotSlot_->playing.get();
+        hotBindings_ = hotSlot_->bindings.data;
+        hotCount_ = hotSlot_->bindings.count;
+    }
+    hotRate_ = states[static_cast<size_t>(current_)].speed;
+    hotNext_ = r.next;
+    hotSpeedParam_ = r.speedParam;
+    hotExit_ = r.exitTrigger;
 }
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
@@ -314,7 +346,7 @@ bool Animator::OverrideClip(std::string_view originalName,
         s.playing = clip ? clip : s.source;
         s.bound = false;
         s.warnedEvents = 0;
-        s.bindings.clear();
+        BindingPool::Give(s.bindings);
     }
     if (!found) {
         Log::Warning(
@@ -323,11 +355,7 @@ bool Animator::OverrideClip(std::string_view originalName,
         return false;
     }
     clipListDirty_ = true;
-    if (current_ >= 0) {
-        const int slot = rt_[static_cast<size_t>(current_)].slot;
-        if (slot >= 0 && !slots_[static_cast<size_t>(slot)].bound)
-            BindSlot(slots_[static_cast<size_t>(slot)]);
-    }
+    RefreshHot();
     return true;
 }
 
@@ -342,14 +370,10 @@ void Animator::ClearOverrides() {
         if (s.playing == s.source) continue;
         s.playing = s.source;
         s.bound = false;
-        s.bindings.clear();
+        BindingPool::Give(s.bindings);
     }
     clipListDirty_ = true;
-    if (current_ >= 0) {
-        const int slot = rt_[static_cast<size_t>(current_)].slot;
-        if (slot >= 0 && !slots_[static_cast<size_t>(slot)].bound)
-            BindSlot(slots_[static_cast<size_t>(slot)]);
-    }
+    RefreshHot();
 }
 
 bool Animator::SampleClip(std::string_view clipName, float normalizedTime, GameObject* target) {
@@ -366,13 +390,28 @@ void Animator::Pose(ClipSlot& slot, double time) {
     const double len = clip->length;
     double local;
     if (clip->loop) {
-        local = std::fmod(time, len);
-        if (local < 0) local += len;
+        // floor rather than fmod: the same answer for the times a clip meets, far cheaper.
+        local = time - std::floor(time / len) * len;
+        if (local >= len || local < 0) local = 0;
     } else {
         local = std::clamp(time, 0.0, len);
     }
     const float t = static_cast<float>(local);
-    for (TrackBinding& b : slot.bindings) ApplyTrack(b, t);
+    TrackBinding* b = slot.bindings.data;
+    for (int i = 0, n = slot.bindings.count; i < n; ++i) ApplyTrack(b[i], t);
+}
+
+void Animator::PoseHot(double time) {
+    const double len = hotClip_->length;
+    double local;
+    if (hotClip_->loop) {
+        local = time - std::floor(time / len) * len;
+        if (local >= len || local < 0) local = 0;
+    } else {
+        local = std::clamp(time, 0.0, len);
+    }
+    const float t = static_cast<float>(local);
+    for (int i = 0; i < hotCount_; ++i) ApplyTrack(hotBindings_[i], t);
 }
 
 void Animator::SendEvent(ClipSlot& slot, size_t index) {
@@ -438,34 +477,50 @@ bool Animator::FireEvents(ClipSlot& slot, double from, double to, bool includeFr
     return true;
 }
 
-bool Animator::JudgeCulled(const Rect2& view) {
-    Transform* tr = transform();
-    if (!boundsValid_ || tr->version() != rootVersion_ || ++boundsAge_ >= 32) {
-        boundsAge_ = 0;
-        rootVersion_ = tr->version();
-        boundsValid_ = true;
-        boundsEmpty_ = true;
-        for (Handle h : renderers_) {
-            auto* r = static_cast<SpriteRenderer*>(ObjectTable::Lookup(h));
-            if (!r || !r->isActiveAndEnabled()) continue;
-            const Bounds3 b = r->bounds();
-            const Rect2 rb{{b.min.x, b.min.y}, {b.max.x, b.max.y}};
-            if (boundsEmpty_) {
-                bounds_ = rb;
-                boundsEmpty_ = false;
-            } else {
-                bounds_.min = glm::min(bounds_.min, rb.min);
-                bounds_.max = glm::max(bounds_.max, rb.max);
-            }
+void Animator::MeasureBounds() {
+    boundsValid_ = true;
+    boundsEmpty_ = true;
+    const Vec3 origin = transform()->position();
+    for (Handle h : renderers_) {
+        auto* r = static_cast<SpriteRenderer*>(ObjectTable::Lookup(h));
+        if (!r || !r->isActiveAndEnabled()) continue;
+        const Bounds3 b = r->bounds();
+        const Rect2 rb{{b.min.x - origin.x, b.min.y - origin.y},
+                       {b.max.x - origin.x, b.max.y - origin.y}};
+        if (boundsEmpty_) {
+            bounds_ = rb;
+            boundsEmpty_ = false;
+        } else {
+            bounds_.min = glm::min(bounds_.min, rb.min);
+            bounds_.max = glm::max(bounds_.max, rb.max);
         }
+    }
+    if (!boundsEmpty_) {
+        // Room for the pose to change between measurements: a quarter of the size each way.
+        const Vec2 margin = bounds_.Size() * 0.25f;
+        bounds_.min -= margin;
+        bounds_.max += margin;
+    }
+}
+
+bool Animator::JudgeCulled(const Rect2& view) {
+    // The box is measured now and then (it moves with the object in between): every 16
+    // frames while animating, every 128 while culled, since a frozen pose only changes
+    // when something else moves the parts.
+    const int every = culled_ ? 128 : 16;
+    if (!boundsValid_ || ++boundsAge_ >= every) {
+        boundsAge_ = 0;
+        MeasureBounds();
     }
     // Nothing drawn: nothing to see, but nothing to judge either; keep animating.
     if (boundsEmpty_) return false;
-    return !bounds_.Overlaps(view);
+    const Vec3 p = transform()->position();
+    const Rect2 b{bounds_.min + Vec2(p.x, p.y), bounds_.max + Vec2(p.x, p.y)};
+    return !b.Overlaps(view);
 }
 
 void Animator::Advance(float dt, const Rect2* view) {
-    if (current_ < 0) return;
+    if (!hotSlot_) return;
     if (cullingMode == AnimatorCullingMode::CullCompletely && view) {
         culled_ = JudgeCulled(*view);
         if (culled_) return;
@@ -475,31 +530,26 @@ void Animator::Advance(float dt, const Rect2* view) {
     // A state that ends hands over to its next one; a chain of very short states within one
     // frame is followed a few steps only.
     double step = dt;
-    for (int hop = 0; hop < 8; ++hop) {
-        const StateRt& r = rt_[static_cast<size_t>(current_)];
-        if (r.slot < 0) return;
-        ClipSlot& slot = slots_[static_cast<size_t>(r.slot)];
-        const AnimationClip* clip = slot.playing.get();
-        if (!clip) return;
-        if (r.exitTrigger >= 0 && values_[static_cast<size_t>(r.exitTrigger)] != 0 && r.next >= 0) {
-            values_[static_cast<size_t>(r.exitTrigger)] = 0;
-            Enter(r.next, 0);
+    for (int hop = 0; hop < 8 && hotSlot_; ++hop) {
+        const AnimationClip* clip = hotClip_;
+        if (hotExit_ >= 0 && values_[static_cast<size_t>(hotExit_)] != 0 && hotNext_ >= 0) {
+            values_[static_cast<size_t>(hotExit_)] = 0;
+            Enter(hotNext_, 0);
             continue;
         }
-        double rate = static_cast<double>(speed) * states[static_cast<size_t>(current_)].speed;
-        if (r.speedParam >= 0) rate *= values_[static_cast<size_t>(r.speedParam)];
+        double rate = static_cast<double>(speed) * hotRate_;
+        if (hotSpeedParam_ >= 0) rate *= values_[static_cast<size_t>(hotSpeedParam_)];
         const double from = time_;
         const double to = from + step * rate;
         time_ = to;
-        Pose(slot, to);
-        boundsValid_ = false;
+        PoseHot(to);
         const bool includeFrom = includeStart_;
         includeStart_ = false;
-        if (!FireEvents(slot, from, to, includeFrom)) return;
-        if (clip->loop || r.next < 0 || rate <= 0 || to < clip->length) return;
+        if (!clip->events.empty() && !FireEvents(*hotSlot_, from, to, includeFrom)) return;
+        if (clip->loop || hotNext_ < 0 || rate <= 0 || to < clip->length) return;
         // Carry the time past the end into the next state, in that state's own seconds.
         const double over = (to - clip->length) / rate;
-        Enter(r.next, 0);
+        Enter(hotNext_, 0);
         step = over;
     }
 }

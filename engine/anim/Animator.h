@@ -118,12 +118,24 @@ class Animator : public Behaviour {
 
     // One step of game time; the animation phase calls it for every enabled animator.
     void Advance(float dt, const Rect2* view);
+    // Asks the memory system for the objects the next Advance will write, so that a step
+    // over a crowd waits for memory once per animator ahead, not once per part.
+    void PrefetchTargets() const {
+        if (culled_) return;
+        const TrackBinding* b = hotBindings_;
+        for (int i = 0, n = hotCount_; i < n; ++i) {
+            const char* o = reinterpret_cast<const char*>(b[i].object);
+            __builtin_prefetch(o + 64);
+            __builtin_prefetch(o + 128);
+            __builtin_prefetch(o + 192);
+        }
+    }
 
   private:
     struct ClipSlot {
         std::shared_ptr<const AnimationClip> source;   // what the states name
         std::shared_ptr<const AnimationClip> playing;  // source or its override
-        std::vector<TrackBinding> bindings;
+        BindingSpan bindings;
         bool bound = false;
         std::uint64_t warnedEvents = 0;  // events already reported as unheard
     };
@@ -140,11 +152,17 @@ class Animator : public Behaviour {
     void Enter(int state, double time);
     void BindSlot(ClipSlot& slot);
     void Pose(ClipSlot& slot, double time);
+    void PoseHot(double time);
     // Fires the events between two times of the current state; false when a callback
     // changed the state or switched the animator off.
     bool FireEvents(ClipSlot& slot, double from, double to, bool includeFrom);
     void SendEvent(ClipSlot& slot, size_t index);
     bool JudgeCulled(const Rect2& view);
+    void MeasureBounds();
+    void ReleaseBindings();
+    // What the step needs of the current state, copied here so that a frame reads this
+    // object and the bindings only.
+    void RefreshHot();
     void RefreshClipList();
 
     bool built_ = false;
@@ -157,7 +175,15 @@ class Animator : public Behaviour {
     double time_ = 0;  // seconds into the current state, scaled by the speeds
     bool includeStart_ = false;
     std::uint32_t serial_ = 0;  // bumped by every state change
-    // culling
+    ClipSlot* hotSlot_ = nullptr;
+    const AnimationClip* hotClip_ = nullptr;
+    TrackBinding* hotBindings_ = nullptr;
+    int hotCount_ = 0;
+    double hotRate_ = 1;  // the state's own speed
+    int hotNext_ = -1;
+    int hotSpeedParam_ = -1;
+    int hotExit_ = -1;
+    // culling: the renderers' box, kept relative to this object's position
     std::vector<Handle> renderers_;
     Rect2 bounds_;
     bool boundsValid_ = false;

@@ -50,6 +50,8 @@ TEST_F(Animators, EventsFireOncePerPassEvenAcrossLongFrames) {
         {"one frame of three and a half passes", {3.5}, 4, 4},
         {"frame ending exactly on the event", {0.5}, 1, 1},
         {"many tiny frames", std::vector<double>(120, 1.0 / 60.0), 3, 2},
+        // Beyond 64 passes in one frame only the last 64 fire.
+        {"a frame of a hundred passes", {100.0}, 1 + 64, 63},
     };
     for (const Case& c : cases) {
         LoadObjects(Figure("Fig", 0, States()));
@@ -59,6 +61,19 @@ TEST_F(Animators, EventsFireOncePerPassEvenAcrossLongFrames) {
         // The arm's probe is on another object: events go to the animator's own object.
         EXPECT_TRUE(Get<AnimProbe>("Fig/Arm")->heard.empty()) << c.what;
     }
+}
+
+TEST_F(Animators, PlayingBackwardsFiresEventsOnTheWayBack) {
+    LoadObjects(Figure("Fig", 0, States()));
+    Step(1, 0.75);
+    EXPECT_EQ(Probe()->heard, (std::vector<std::string>{"Say:start", "Step:0.50"}));
+    Fig()->speed = -1;
+    Step(1, 0.5);  // back to 0.25 over the middle
+    Step(1, 0.5);  // back past the start
+    EXPECT_EQ(Probe()->heard,
+              (std::vector<std::string>{"Say:start", "Step:0.50", "Step:0.50", "Say:start"}));
+    EXPECT_NEAR(Fig()->normalizedTime(), -0.25f, 1e-5f);
+    EXPECT_NEAR(ArmDeg(), 45, 1e-3f);  // 0.75 into the loop
 }
 
 TEST_F(Animators, PlaysNormalisedTimesAndHandsOverToTheNextState) {

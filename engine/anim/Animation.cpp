@@ -26,6 +26,8 @@ struct Registry {
     bool holes = false;
     long living = 0;  // animators and emitters that exist, enabled or not
     World* hooked = nullptr;
+    Rect2 lastView;
+    bool hadView = false;
     std::uint64_t epoch = 0;
 };
 Registry& R() {
@@ -117,19 +119,23 @@ void AnimationSystem::Step(float dt) {
     r.stepping = true;
     Rect2 view;
     const Rect2* viewPtr = nullptr;
+    bool viewMoved = true;
     if (!r.animators.empty()) {
         if (Camera* cam = Camera::main()) {
             view = cam->Math().ViewRect();
             viewPtr = &view;
+            viewMoved = !r.hadView || view.min != r.lastView.min || view.max != r.lastView.max;
+            r.lastView = view;
         }
     }
+    r.hadView = viewPtr != nullptr;
     // Animators enabled during the pass start with the next one.
     const size_t na = r.animators.size();
     constexpr size_t kAhead = 4;
     for (size_t i = 0; i < na; ++i) {
         if (kAhead && i + kAhead < na)
             if (const Animator* ahead = r.animators[i + kAhead]) ahead->PrefetchTargets();
-        if (Animator* a = r.animators[i]) a->Advance(dt, viewPtr);
+        if (Animator* a = r.animators[i]) a->Advance(dt, viewPtr, viewMoved);
     }
     const size_t ne = r.emitters.size();
     for (size_t i = 0; i < ne; ++i)

@@ -505,9 +505,9 @@ void Animator::MeasureBounds() {
 
 bool Animator::JudgeCulled(const Rect2& view) {
     // The box is measured now and then (it moves with the object in between): every 16
-    // frames while animating, every 128 while culled, since a frozen pose only changes
-    // when something else moves the parts.
-    const int every = culled_ ? 128 : 16;
+    // frames while animating, every 32 looks (about two seconds) while culled, since a
+    // frozen pose only changes when something else moves the parts.
+    const int every = culled_ ? 32 : 16;
     if (!boundsValid_ || ++boundsAge_ >= every) {
         boundsAge_ = 0;
         MeasureBounds();
@@ -519,11 +519,18 @@ bool Animator::JudgeCulled(const Rect2& view) {
     return !b.Overlaps(view);
 }
 
-void Animator::Advance(float dt, const Rect2* view) {
+void Animator::Advance(float dt, const Rect2* view, bool viewMoved) {
     if (!hotSlot_) return;
     if (cullingMode == AnimatorCullingMode::CullCompletely && view) {
+        // Off screen under a still camera, look again every fourth frame only (staggered
+        // over the crowd): the widened box wakes an object walking in before it shows.
+        if (culled_ && !viewMoved && --judgeIn_ > 0) return;
+        const bool was = culled_;
         culled_ = JudgeCulled(*view);
-        if (culled_) return;
+        if (culled_) {
+            judgeIn_ = was ? 4 : 1 + static_cast<int>(handle().index % 4u);
+            return;
+        }
     } else {
         culled_ = false;
     }

@@ -58,6 +58,23 @@ class Animator : public Behaviour {
     std::string defaultState;  // empty: the first state
     float speed = 1;
     AnimatorCullingMode cullingMode = AnimatorCullingMode::AlwaysAnimate;
+
+  private:
+    // What a step reads of the current state, declared beside `speed` and `cullingMode`
+    // so that stepping a crowd touches one stretch of each animator.
+    struct ClipSlot;
+    ClipSlot* hotSlot_ = nullptr;
+    const AnimationClip* hotClip_ = nullptr;
+    TrackBinding* hotBindings_ = nullptr;
+    int hotCount_ = 0;
+    double hotRate_ = 1;  // the state's own speed
+    double time_ = 0;     // seconds into the current state, scaled by the speeds
+    int judgeIn_ = 0;     // culled: frames until the next look at the view
+    int hotNext_ = -1;
+    int hotSpeedParam_ = -1;
+    int hotExit_ = -1;
+
+  public:
     std::vector<AnimatorParameter> parameters;
     std::vector<AnimatorClipOverride> overrides;
 
@@ -117,7 +134,8 @@ class Animator : public Behaviour {
     bool culled() const { return culled_; }
 
     // One step of game time; the animation phase calls it for every enabled animator.
-    void Advance(float dt, const Rect2* view);
+    // `viewMoved`: the camera's view differs from the last step's.
+    void Advance(float dt, const Rect2* view, bool viewMoved = true);
     // Asks the memory system for the objects the next Advance will write, so that a step
     // over a crowd waits for memory once per animator ahead, not once per part.
     void PrefetchTargets() const {
@@ -172,17 +190,8 @@ class Animator : public Behaviour {
     std::vector<const AnimationClip*> clipList_;
     bool clipListDirty_ = true;
     int current_ = -1;
-    double time_ = 0;  // seconds into the current state, scaled by the speeds
     bool includeStart_ = false;
     std::uint32_t serial_ = 0;  // bumped by every state change
-    ClipSlot* hotSlot_ = nullptr;
-    const AnimationClip* hotClip_ = nullptr;
-    TrackBinding* hotBindings_ = nullptr;
-    int hotCount_ = 0;
-    double hotRate_ = 1;  // the state's own speed
-    int hotNext_ = -1;
-    int hotSpeedParam_ = -1;
-    int hotExit_ = -1;
     // culling: the renderers' box, kept relative to this object's position
     std::vector<Handle> renderers_;
     Rect2 bounds_;

@@ -32,18 +32,27 @@ const char* kWalkClip = R"({"name": "Walk", "length": 1, "loop": true, "tracks":
   {"path": "LegR", "property": "rotation", "interpolation": "hermite",
    "keys": [[0, 20], [0.25, 0], [0.5, -20], [0.75, 0], [1, 20]]}]})";
 
+// The same six parts faded instead of moved: what the step costs without Transform.
+const char* kFadeClip = R"({"name": "Fade", "length": 1, "loop": true, "tracks": [
+  {"path": "Body", "property": "alpha", "keys": [[0, 1], [0.5, 0.5], [1, 1]]},
+  {"path": "Body/Head", "property": "alpha", "interpolation": "hermite", "keys": [[0, 1], [0.5, 0.5], [1, 1]]},
+  {"path": "Body/ArmL", "property": "alpha", "keys": [[0, 1], [0.5, 0.5], [1, 1]]},
+  {"path": "Body/ArmR", "property": "alpha", "keys": [[0, 1], [0.5, 0.5], [1, 1]]},
+  {"path": "LegL", "property": "alpha", "interpolation": "hermite", "keys": [[0, 1], [0.5, 0.5], [1, 1]]},
+  {"path": "LegR", "property": "alpha", "interpolation": "hermite", "keys": [[0, 1], [0.5, 0.5], [1, 1]]}]})";
+
 struct Crowd {
     std::unique_ptr<World> world;
     std::vector<Animator*> animators;
 
     // `onScreen` of the `count` characters stand inside the camera's view; the rest far off.
-    Crowd(int count, int onScreen, AnimatorCullingMode mode) {
+    Crowd(int count, int onScreen, AnimatorCullingMode mode, const char* clip = kWalkClip) {
         Log::SetEcho(false);
         Screen::SetSize(1920, 1080);
         Graphics::RegisterTypes();
         AnimationSystem::RegisterTypes();
         world = std::make_unique<World>();
-        ClipLibrary::Add("bench/walk.json", AnimationClip::FromText(kWalkClip, "bench/walk.json"));
+        ClipLibrary::Add("bench/walk.json", AnimationClip::FromText(clip, "bench/walk.json"));
         GameObject* cam = world->CreateGameObject("Cam");
         cam->SetTag("MainCamera");
         cam->transform()->SetPosition({0, 0, -10});
@@ -116,6 +125,13 @@ void BM_TransformWritesFloor10k(benchmark::State& state) {
     state.counters["writes"] = static_cast<double>(parts.size());
 }
 BENCHMARK(BM_TransformWritesFloor10k)->Unit(benchmark::kMillisecond);
+
+// Our side of the step alone: the same crowd, clip shape and key search, writing alphas.
+void BM_Fade10kCharacters(benchmark::State& state) {
+    Crowd crowd(10000, 10000, AnimatorCullingMode::AlwaysAnimate, kFadeClip);
+    for (auto _ : state) AnimationSystem::Step(1.0f / 60);
+}
+BENCHMARK(BM_Fade10kCharacters)->Unit(benchmark::kMillisecond);
 
 void BM_Animate10kCharactersCulled90(benchmark::State& state) {
     Crowd crowd(10000, 1000, AnimatorCullingMode::CullCompletely);

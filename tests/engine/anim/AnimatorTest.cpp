@@ -175,9 +175,9 @@ TEST_F(Animators, CullingStopsWorkOffScreenJudgedByTheMainCamera) {
     EXPECT_FALSE(farA->culled());
     EXPECT_NEAR(farA->normalizedTime(), 0.25f, 1e-5f);
     EXPECT_TRUE(nearA->culled());
-    // The object walks into view while the camera stays.
+    // The object walks into view while the camera stays: seen within four frames.
     Find("Near")->transform()->SetPosition({99, 0, 0});
-    Step(1, 0.25);
+    Step(4, 0.25);
     EXPECT_FALSE(nearA->culled());
 }
 

@@ -47,8 +47,8 @@ void Animator::Reflect(TypeBuilder<Animator>& b) {
 namespace {
 // One warning per clip track that finds nothing to move, not one per animator: a crowd of
 // ten thousand copies would otherwise fill the log with the same line.
-bool FirstTimeFor(const void* key) {
-    static std::unordered_set<const void*> seen;
+bool FirstTimeFor(const std::string& key) {
+    static std::unordered_set<std::string> seen;
     return seen.insert(key).second;
 }
 }  // namespace
@@ -176,7 +176,8 @@ void Animator::BindSlot(ClipSlot& slot) {
         std::string why;
         if (BindTrack(t, gameObject(), b, &why)) {
             slot.bindings.data[slot.bindings.count++] = b;
-        } else if (FirstTimeFor(&t)) {
+        } else if (FirstTimeFor(slot.playing->path + "|" + slot.playing->name + "|" +
+                                std::to_string(&t - slot.playing->tracks.data()) + "|" + why)) {
             Log::Warning("Animator: clip " + slot.playing->name + " moves nothing on " +
                              (t.path.empty() ? std::string("itself") : t.path) + ": " + why,
                          gameObject());

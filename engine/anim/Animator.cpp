@@ -177,7 +177,7 @@ void Animator::BindSlot(ClipSlot& slot) {
         if (BindTrack(t, gameObject(), b, &why)) {
             slot.bindings.data[slot.bindings.count++] = b;
         } else if (FirstTimeFor(slot.playing->path + "|" + slot.playing->name + "|" +
-                                std::to_string(&t - slot.playing->tracks.data()) + "|" + why)) {
+                                std::to_string(&t - slot.playing->tracks.data()))) {
             Log::Warning("Animator: clip " + slot.playing->name + " moves nothing on " +
                              (t.path.empty() ? std::string("itself") : t.path) + ": " + why,
                          gameObject());

@@ -347,6 +347,7 @@ bool Animator::OverrideClip(std::string_view originalName,
         s.playing = clip ? clip : s.source;
         s.bound = false;
         s.warnedEvents = 0;
+        s.receivers.clear();
         BindingPool::Give(s.bindings);
     }
     if (!found) {
@@ -371,6 +372,8 @@ void Animator::ClearOverrides() {
         if (s.playing == s.source) continue;
         s.playing = s.source;
         s.bound = false;
+        s.warnedEvents = 0;
+        s.receivers.clear();
         BindingPool::Give(s.bindings);
     }
     clipListDirty_ = true;
@@ -424,7 +427,19 @@ void Animator::SendEvent(ClipSlot& slot, size_t index) {
     for (size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
         if (c->IsDestroyed()) continue;
-        const MethodInfo* m = c->GetType()->FindMethod(e.method);
+        const TypeInfo* type = c->GetType();
+        const MethodInfo* m = nullptr;
+        bool known = false;
+        for (const ClipSlot::Receiver& r : slot.receivers)
+            if (r.event == index && r.type == type) {
+                m = r.method;
+                known = true;
+                break;
+            }
+        if (!known) {
+            m = type->FindMethod(e.method);
+            slot.receivers.push_back({static_cast<std::uint32_t>(index), type, m});
+        }
         if (!m) continue;
         heard = true;
         m->call(*c, e.arg);

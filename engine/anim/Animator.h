@@ -156,6 +156,14 @@ class Animator : public Behaviour {
         BindingSpan bindings;
         bool bound = false;
         std::uint64_t warnedEvents = 0;  // events already reported as unheard
+        // Operations found for (event, component type): looked up by name once, so a
+        // steady frame that fires events allocates nothing.
+        struct Receiver {
+            std::uint32_t event;
+            const TypeInfo* type;
+            const MethodInfo* method;
+        };
+        std::vector<Receiver> receivers;
     };
     struct StateRt {
         int slot = -1;

@@ -20,7 +20,8 @@
 namespace vl::bench {
 namespace {
 
-// Six tracks, one per part: the body bobs, everything else swings.
+// Six tracks, one per part: the body bobs, everything else swings; an event each pass
+// (heard by the animator itself, which keeps its speed).
 const char* kWalkClip = R"({"name": "Walk", "length": 1, "loop": true, "tracks": [
   {"path": "Body", "property": "position", "keys": [[0, [0, 0]], [0.5, [0, 0.1]], [1, [0, 0]]]},
   {"path": "Body/Head", "property": "rotation", "interpolation": "hermite",
@@ -30,7 +31,8 @@ const char* kWalkClip = R"({"name": "Walk", "length": 1, "loop": true, "tracks":
   {"path": "LegL", "property": "rotation", "interpolation": "hermite",
    "keys": [[0, -20], [0.25, 0], [0.5, 20], [0.75, 0], [1, -20]]},
   {"path": "LegR", "property": "rotation", "interpolation": "hermite",
-   "keys": [[0, 20], [0.25, 0], [0.5, -20], [0.75, 0], [1, 20]]}]})";
+   "keys": [[0, 20], [0.25, 0], [0.5, -20], [0.75, 0], [1, 20]]}],
+  "events": [{"time": 0.5, "method": "SetSpeed", "arg": 1.0}]})";
 
 // The same six parts faded instead of moved: what the step costs without Transform.
 const char* kFadeClip = R"({"name": "Fade", "length": 1, "loop": true, "tracks": [
@@ -145,7 +147,9 @@ BENCHMARK(BM_Animate10kCharactersCulled90)->Unit(benchmark::kMillisecond);
 // A whole steady frame of the world (animation included) with 10,000 animated characters.
 void BM_SteadyFrameAllocations10k(benchmark::State& state) {
     Crowd crowd(10000, 10000, AnimatorCullingMode::AlwaysAnimate);
-    for (int i = 0; i < 10; ++i) crowd.world->Step(1.0 / 60);  // warm every cursor and buffer
+    // A second and a half: every character has passed its event once (its first firing looks
+    // the receivers up) and every cursor and buffer is warm.
+    for (int i = 0; i < 90; ++i) crowd.world->Step(1.0 / 60);
     long allocs = 0;
     long frames = 0;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/FastMath.h"
 #include "engine/anim/TrackBinding.h"
 #include "engine/core/Codecs.h"
 #include "engine/core/Content.h"
@@ -65,26 +66,6 @@ namespace {
         out[i] = HermiteSegment(time, t0, v0[i], m0[i], t1, v1[i], m1[i]);
 }
 
-// sin and cos of x in radians, to a few millionths: plenty for a turn, and several times
-// cheaper than the library call in the hot loop of a crowd.
-[[gnu::always_inline]] inline void SinCos(float x, float& s, float& c) {
-    constexpr float kTwoPi = 6.28318530718f;
-    constexpr float kPi = 3.14159265359f;
-    constexpr float kHalfPi = 1.57079632679f;
-    x -= kTwoPi * std::floor(x * (1.0f / kTwoPi) + 0.5f);  // into [-pi, pi]
-    float sign = 1;
-    if (x > kHalfPi) {
-        x = kPi - x;
-        sign = -1;
-    } else if (x < -kHalfPi) {
-        x = -kPi - x;
-        sign = -1;
-    }
-    const float x2 = x * x;
-    s = x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880)))));
-    c = sign * (1 + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 +
-                                                          x2 * (1.0f / 40320 - x2 / 3628800.0f)))));
-}
 }  // namespace
 
 int AnimationTrack::FindKey(float time, int& cursor) const {
@@ -226,7 +207,7 @@ __attribute__((hot)) void ApplyTrack(TrackBinding& b, float time) {
         case TrackProperty::Rotation: {
             EvaluateAt(t, time, b.cursor, v);
             float sn, cs;
-            SinCos(v[0] * (3.14159265358979f / 360.0f), sn, cs);
+            anim::SinCos(v[0] * (3.14159265358979f / 360.0f), sn, cs);
             static_cast<Transform*>(b.object)->SetLocalRotation(Quat(cs, 0, 0, sn));
             return;
         }

@@ -64,7 +64,8 @@ Animator::~Animator() {
 }
 
 void Animator::Awake() {
-    Build();
+    // A component woken earlier may have played a state already; keep it.
+    if (!built_) Build();
 }
 
 void Animator::OnEnable() {

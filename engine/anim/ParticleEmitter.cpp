@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/anim/Animation.h"
+#include "engine/anim/FastMath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -216,13 +217,24 @@ void ParticleEmitter::WriteItem(Particle& p, const Mat4& emitterWorld) {
         it->sprite = nullptr;
         p.frame = -1;
     }
-    const float r = glm::radians(p.rotation);
-    const float c = std::cos(r) * size, s = std::sin(r) * size;
-    Mat4 m(1.0f);
-    m[0] = Vec4(c, s, 0, 0);
-    m[1] = Vec4(-s, c, 0, 0);
-    m[3] = Vec4(p.position, 1);
-    it->world = simulationSpace == ParticleSpace::Local ? emitterWorld * m : m;
+    float s, c;
+    anim::SinCos(glm::radians(p.rotation), s, c);
+    s *= size;
+    c *= size;
+    if (simulationSpace == ParticleSpace::Local) {
+        // The emitter's matrix times a flat turn-scale-move, written out: only three of its
+        // columns are not the identity's.
+        const Mat4& w = emitterWorld;
+        it->world[0] = w[0] * c + w[1] * s;
+        it->world[1] = w[1] * c - w[0] * s;
+        it->world[2] = w[2];
+        it->world[3] = w[0] * p.position.x + w[1] * p.position.y + w[2] * p.position.z + w[3];
+    } else {
+        it->world[0] = Vec4(c, s, 0, 0);
+        it->world[1] = Vec4(-s, c, 0, 0);
+        it->world[2] = Vec4(0, 0, 1, 0);
+        it->world[3] = Vec4(p.position, 1);
+    }
     it->sortingOrder = sortingOrder;
     it->sortingLayer = layerId_;
 }

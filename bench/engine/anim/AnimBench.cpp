@@ -180,9 +180,9 @@ void BM_Particles5000StepAndBatch(benchmark::State& state) {
         e->maxParticles = 1000;
         e->rateOverTime = 200;
         e->startLifetime = {1000, 1000};
-        e->startSpeed = {0.01f, 0.05f};
+        // Slow enough that the cloud stays in view for the whole measurement.
+        e->startSpeed = {0.0f, 0.01f};
         e->coneAngle = 360;
-        e->gravity = {0, -0.001f};
         e->rotationSpeed = {-30, 30};
         e->sizeOverLifetime = AnimationCurve::EaseInOut(0, 0.1f, 1, 0.3f);
         e->colorOverLifetime = AnimationCurve::Linear(0, 0, 1, 1);

@@ -12,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
+#include "engine/render/VectorArt.h"
 
 namespace vl {
 
@@ -94,6 +95,11 @@ void Texture::SetLinear(bool linear) {
     linear_ = linear;
 }
 
+void Texture::SetMipmaps(bool mipmaps) {
+    if (mipmaps_ != mipmaps) paramsDirty_ = dirty_ = true;
+    mipmaps_ = mipmaps;
+}
+
 void Texture::SetPixels(const std::uint8_t* data, int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
@@ -130,7 +136,10 @@ unsigned Texture::GlName() {
     g.BindTexture(GL_TEXTURE_2D, glName_);
     if (paramsDirty_) {
         const GLint filter = linear_ ? GL_LINEAR : GL_NEAREST;
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        const GLint minFilter = !mipmaps_ ? filter
+                                : linear_ ? GL_LINEAR_MIPMAP_LINEAR
+                                          : GL_NEAREST_MIPMAP_NEAREST;
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -149,6 +158,7 @@ unsigned Texture::GlName() {
             glWidth_ = width_;
             glHeight_ = height_;
         }
+        if (mipmaps_) g.GenerateMipmap(GL_TEXTURE_2D);
     }
     dirty_ = false;
     return glName_;
@@ -282,6 +292,11 @@ std::shared_ptr<const SpriteSheet> AssetCache::GetSheet(std::string_view imagePa
     std::string full = Resolve(imagePath);
     auto it = sheets_.find(full);
     if (it != sheets_.end()) return it->second;
+    if (VectorArt::IsVectorPath(full)) {
+        auto sheet = VectorArt::LoadSheet(full);
+        sheets_.emplace(std::move(full), sheet);
+        return sheet;
+    }
     auto texture = GetTexture(imagePath);
     const std::string sheetPath = SheetPathFor(full);
     std::ifstream in(sheetPath, std::ios::binary);
@@ -319,7 +334,21 @@ std::shared_ptr<const Sprite> AssetCache::GetSprite(std::string_view reference) 
     if (it != sprites_.end()) return it->second;
     const auto hash = reference.find('#');
     std::shared_ptr<const Sprite> result;
-    if (hash == std::string_view::npos) {
+    if (hash == std::string_view::npos && VectorArt::IsVectorPath(reference)) {
+        // The whole document is the sprite.
+        auto sheet = GetSheet(reference);
+        result = sheet->Find("");
+        if (!result) {
+            if (!sheet->texture->IsPlaceholder()) {
+                Log::Write(LogLevel::Warning,
+                           "vector file " + key +
+                               " is a sheet of named sprites; name one after '#', using "
+                               "placeholder",
+                           key);
+            }
+            result = Placeholder();
+        }
+    } else if (hash == std::string_view::npos) {
         auto texture = GetTexture(reference);
         auto s = std::make_shared<Sprite>();
         s->texture = texture;
@@ -344,6 +373,25 @@ std::shared_ptr<const Sprite> AssetCache::GetSprite(std::string_view reference) 
     }
     sprites_.emplace(std::move(key), result);
     return result;
+}
+
+void AssetCache::Preload(std::span<const std::string> references) {
+    std::vector<std::string> files;
+    for (const std::string& r : references) {
+        const std::string file = Resolve(std::string_view(r).substr(0, r.find('#')));
+        if (!VectorArt::IsVectorPath(file) || sheets_.count(file)) continue;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    if (files.empty()) return;
+    auto sheets = VectorArt::LoadSheets(files);
+    for (std::size_t i = 0; i < files.size(); ++i) sheets_.emplace(files[i], sheets[i]);
+}
+
+std::size_t AssetCache::VectorAtlasBytes() const {
+    std::size_t n = 0;
+    for (const auto& [path, sheet] : sheets_)
+        for (const auto& page : sheet->pages) n += page->Pixels().size();
+    return n;
 }
 
 void AssetCache::Clear() {

@@ -36,6 +36,22 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
     return t;
 }
 
+std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int height,
+                                             TextureFormat format,
+                                             std::vector<std::uint8_t>&& pixels) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * BytesPerPixel(format);
+    if (pixels.size() != n) return FromPixels(std::move(name), width, height, format, nullptr);
+    auto t = std::make_shared<Texture>(Private{});
+    t->name_ = std::move(name);
+    t->format_ = format;
+    t->id_ = NextTextureId();
+    t->width_ = std::max(width, 0);
+    t->height_ = std::max(height, 0);
+    t->pixels_ = std::move(pixels);
+    return t;
+}
+
 std::shared_ptr<Texture> Texture::MakePlaceholder(std::string name) {
     constexpr int kSize = 16;
     std::vector<std::uint8_t> px(kSize * kSize * 4);

@@ -23,6 +23,10 @@ class Texture {
     static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
                                                TextureFormat format,
                                                const std::uint8_t* data = nullptr);
+    // Takes the pixels over (size must be width x height x bytes per pixel; else cleared).
+    static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
+                                               TextureFormat format,
+                                               std::vector<std::uint8_t>&& pixels);
     // A PNG (or any format SDL_image reads). A missing or broken file logs a warning naming
     // the path and returns a fresh placeholder texture that carries that path.
     static std::shared_ptr<Texture> Load(const std::string& path);

@@ -31,12 +31,18 @@ constexpr std::uint64_t kFormatSeed = 0x7f4a7c15a3b8d2e1ull;
 // ---------------------------------------------------------------- files and hashing
 
 bool ReadFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = std::move(ss).str();
-    return !in.bad();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    out.clear();
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        out.resize(static_cast<std::size_t>(size));
+        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
+    }
+    std::fclose(f);
+    return ok;
 }
 
 std::uint64_t Rotl(std::uint64_t v, int r) {
@@ -687,7 +693,7 @@ std::shared_ptr<const SpriteSheet> BuildSheet(FileJob& job) {
         for (std::size_t i = 0; i < job.pageSizes.size(); ++i) {
             const auto [w, h] = job.pageSizes[i];
             auto t = Texture::FromPixels(job.path + "#page" + std::to_string(i), w, h,
-                                         TextureFormat::RGBA8, job.pagePixels[i].data());
+                                         TextureFormat::RGBA8, std::move(job.pagePixels[i]));
             t->SetMipmaps(true);
             sheet->pages.push_back(std::move(t));
         }

@@ -160,8 +160,10 @@ void ScrollRect::OnDisable() {
 void ScrollRect::OnBeginDrag(const PointerEvent& e) {
     RectTransform* v = View();
     if (!content.get() || !v || !isActiveAndEnabled()) return;
+    // From where the press was: the content stays under the finger, the drag threshold
+    // included.
     Vec2 local;
-    if (!v->ScreenPointToLocalPoint(e.position, local)) return;
+    if (!v->ScreenPointToLocalPoint(e.pressPosition, local)) return;
     dragging_ = true;
     pointerStart_ = local;
     contentStart_ = content->anchoredPosition();
@@ -236,8 +238,13 @@ void ScrollRect::Update() {
                 }
                 if (movementType == ScrollMovement::Elastic && off[a] != 0) {
                     float speed = velocity_[a];
-                    pos[a] = SmoothDamp(pos[a], pos[a] + off[a], speed, elasticity, dt);
-                    if (std::fabs(speed) < 1.0f) speed = 0;
+                    if (std::fabs(off[a]) < 0.05f) {
+                        // The spring's tail: the last fraction of a unit lands exactly.
+                        pos[a] += off[a];
+                        speed = 0;
+                    } else {
+                        pos[a] = SmoothDamp(pos[a], pos[a] + off[a], speed, elasticity, dt);
+                    }
                     velocity_[a] = speed;
                 } else if (inertia) {
                     velocity_[a] *= std::pow(std::clamp(decelerationRate, 0.0f, 1.0f), dt);

@@ -38,7 +38,8 @@ class WindowRun : public ::testing::Test {
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VL_BINARY) +
             " --scene " + scene + " --frames 3 --screen 1280x720 --data-dir " +
             (dir_ / "data").string() + " --config-dir " + (dir_ / "config").string() +
-            " --capture " + shot.string() + " 2>" + (dir_ / "err.txt").string();
+            " --cache-dir " + (dir_ / "cache").string() + " --capture " + shot.string() + " 2>" +
+            (dir_ / "err.txt").string();
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
         // Exit 1 with no picture: this machine has no GL at all (the window could not open).
@@ -76,6 +77,34 @@ TEST_F(WindowRun, DemoDrawingRendersItsLayersInOrder) {
     const Rgb rock = PixelAt(surface_, 690, 555);
     EXPECT_NEAR(rock.r, rock.g, 20);
     EXPECT_NEAR(rock.g, rock.b, 20);
+}
+
+TEST_F(WindowRun, DemoScrollMasksItsListAndDrawsVectorArt) {
+    Capture("Demo-Scroll");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The list's viewport ends at y 640 (900 canvas units tall at 0.625 pixels a unit, centred):
+    // items go on below it but are masked away, so the sky shows there.
+    const Rgb inside = PixelAt(surface_, 1100, 625);
+    EXPECT_GT(inside.r, 200) << "a light item inside the viewport";
+    for (int y = 645; y < 720; y += 15) {
+        const Rgb below = PixelAt(surface_, 1100, y);
+        EXPECT_GT(below.b, below.r + 60) << "sky below the viewport at y " << y;
+    }
+    // The parrot, rasterised from its SVG: solid red in its body, and a crisp edge against
+    // the sky (at most two blended pixels along the row).
+    const Rgb body = PixelAt(surface_, 360, 600);
+    EXPECT_GT(body.r, 200);
+    EXPECT_LT(body.g, 60);
+    int blended = 0, red = 0, sky = 0;
+    for (int x = 400; x < 450; ++x) {
+        const Rgb p = PixelAt(surface_, x, 600);
+        red += p.r > 200 && p.b < 80;
+        sky += p.b > 220 && p.r < 180;
+        if (p.r > 60 && p.r < 190 && p.b > 60 && p.b < 200) ++blended;
+    }
+    EXPECT_GT(red, 0) << "the row crosses the parrot's edge";
+    EXPECT_GT(sky, 0);
+    EXPECT_LE(blended, 2);
 }
 
 TEST_F(WindowRun, LevelSpriteInsideAnInterfaceRectSortsWithItsCanvas) {

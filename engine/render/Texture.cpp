@@ -410,6 +410,47 @@ std::size_t AssetCache::VectorAtlasBytes() const {
     return n;
 }
 
+bool AssetCache::RefreshVectorArt() {
+    if (!VectorArt::Rasterises()) return false;
+    const float needed = VectorArt::CurrentTexelsPerWorldUnit();
+    if (needed == refreshedFor_) return false;
+    refreshedFor_ = needed;
+    std::vector<std::string> files;
+    for (const auto& [path, sheet] : sheets_) {
+        // Files that failed keep their placeholder (and their one warning).
+        if (!VectorArt::IsVectorPath(path) || sheet->texture->IsPlaceholder()) continue;
+        if (sheet->vectorScale < needed) files.push_back(path);
+    }
+    if (files.empty()) return false;
+    Log::Write(LogLevel::Info,
+               "rasterising " + std::to_string(files.size()) +
+                   " vector files again for the new screen size",
+               "AssetCache");
+    const auto fresh = VectorArt::LoadSheets(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        // This cache made these objects (none of them is const in itself); renderers hold
+        // them, so they are updated where they are.
+        auto& old = const_cast<SpriteSheet&>(*sheets_[files[i]]);
+        const SpriteSheet& now = *fresh[i];
+        if (now.texture->IsPlaceholder()) continue;  // unreadable now: keep what we have
+        for (const auto& s : old.sprites) {
+            const auto n = now.Find(s->name);
+            if (!n) continue;
+            auto& target = const_cast<Sprite&>(*s);
+            target.texture = n->texture;
+            target.rect = n->rect;
+            target.pivot = n->pivot;
+            target.pixelsPerUnit = n->pixelsPerUnit;
+            target.outline = n->outline;
+            target.opaque = n->opaque;
+        }
+        old.pages = now.pages;
+        old.texture = now.texture;
+        old.vectorScale = now.vectorScale;
+    }
+    return true;
+}
+
 void AssetCache::Clear() {
     sprites_.clear();
     sheets_.clear();

@@ -120,6 +120,9 @@ struct SpriteSheet {
     // Every atlas page of a vector sheet (its sprites may span several); `texture` is the
     // first.
     std::vector<std::shared_ptr<Texture>> pages;
+    // Texels per world unit a vector sheet was rasterised at; 0 for images and for vector
+    // sheets loaded without pixels.
+    float vectorScale = 0;
     std::vector<std::shared_ptr<const Sprite>> sprites;
     std::shared_ptr<const Sprite> Find(std::string_view name) const;
 };
@@ -152,6 +155,12 @@ class AssetCache {
     void Preload(std::span<const std::string> references);
     // Pixel bytes of the vector atlases loaded so far.
     std::size_t VectorAtlasBytes() const;
+    // Rasterises the loaded vector files again where the screen now needs more texels
+    // than they have (a larger window, fullscreen) or where they were loaded without
+    // pixels and a GL context has come; sprites are updated in place, so every holder sees
+    // the new art. Cheap when nothing changed (call it once per frame). Returns whether it
+    // rasterised.
+    bool RefreshVectorArt();
     void Clear();
 
   private:
@@ -160,6 +169,7 @@ class AssetCache {
     std::unordered_map<std::string, std::shared_ptr<const SpriteSheet>> sheets_;
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::shared_ptr<const Sprite> placeholder_;
+    float refreshedFor_ = 0;  // the scale RefreshVectorArt last looked at
 };
 
 }  // namespace vl

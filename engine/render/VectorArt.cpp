@@ -680,9 +680,10 @@ std::shared_ptr<Texture> Unrasterised(const std::string& path) {
     return Texture::FromPixels(path + " (geometry only)", 1, 1, TextureFormat::RGBA8, clear);
 }
 
-std::shared_ptr<const SpriteSheet> BuildSheet(FileJob& job) {
+std::shared_ptr<const SpriteSheet> BuildSheet(FileJob& job, float texelsPerWorldUnit) {
     auto sheet = std::make_shared<SpriteSheet>();
     sheet->path = job.path;
+    if (!job.failed && !job.geometryOnly) sheet->vectorScale = texelsPerWorldUnit;
     if (job.failed) {
         sheet->texture = Texture::MakePlaceholder(job.path);
         return sheet;
@@ -775,6 +776,11 @@ float VectorArt::CurrentTexelsPerWorldUnit() {
     return TexelsPerWorldUnit(h > 0 ? h : 720, s.closestOrthographicSize);
 }
 
+bool VectorArt::Rasterises() {
+    const ArtRaster r = Settings().raster;
+    return r == ArtRaster::Always || (r == ArtRaster::Auto && gl::Loaded());
+}
+
 std::string VectorArt::SidecarPathFor(const std::string& svgPath) {
     const auto dot = svgPath.find_last_of('.');
     const auto slash = svgPath.find_last_of('/');
@@ -803,8 +809,7 @@ std::shared_ptr<const SpriteSheet> VectorArt::LoadSheet(const std::string& path,
 std::vector<std::shared_ptr<const SpriteSheet>> VectorArt::LoadSheets(
     std::span<const std::string> paths, ArtLoadStats* stats) {
     const ArtSettings& settings = Settings();
-    const bool raster = settings.raster == ArtRaster::Always ||
-                        (settings.raster == ArtRaster::Auto && gl::Loaded());
+    const bool raster = Rasterises();
     const float texelsPerWorldUnit = CurrentTexelsPerWorldUnit();
     const int maxPage = std::clamp(settings.maxPageSize, 64, 16384);
     const int threads = ThreadCount(settings);
@@ -884,7 +889,7 @@ std::vector<std::shared_ptr<const SpriteSheet>> VectorArt::LoadSheets(
             stats->geometryOnly += !job.failed && job.geometryOnly;
             stats->damagedCache += job.damaged;
         }
-        out.push_back(BuildSheet(job));
+        out.push_back(BuildSheet(job, texelsPerWorldUnit));
     }
     return out;
 }

@@ -57,6 +57,8 @@ class VectorArt {
     static float TexelsPerWorldUnit(int drawableHeight, float closestOrthographicSize);
     // The value above for the current settings and screen.
     static float CurrentTexelsPerWorldUnit();
+    // Whether loads rasterise now (the raster mode, and for Auto whether GL is loaded).
+    static bool Rasterises();
 
     // Loads vector files (full paths) as sprite sheets, several files at a time. Never
     // fails: a missing or broken file gives a sheet of no sprites with a placeholder

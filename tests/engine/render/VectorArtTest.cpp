@@ -268,6 +268,33 @@ TEST_F(VectorArtTest, WholeDocumentSpritesAndThePlaceholderThroughTheAssetCache)
     EXPECT_GT(cache.VectorAtlasBytes(), 0u);
 }
 
+TEST_F(VectorArtTest, LargerScreensRasteriseTheLoadedArtAgainInPlace) {
+    Write("art/props.svg", kSheet);
+    VectorArt::Settings().raster = ArtRaster::Never;
+    AssetCache cache(dir_);
+    const auto box = cache.GetSprite("art/props.svg#box");
+    EXPECT_EQ(box->texture->Width(), 1) << "geometry only";
+    const float width = box->LocalMax().x - box->LocalMin().x;
+    EXPECT_FALSE(cache.RefreshVectorArt()) << "nothing to rasterise with";
+
+    // Pixels become possible: the same sprite object gets them.
+    VectorArt::Settings().raster = ArtRaster::Always;
+    EXPECT_TRUE(cache.RefreshVectorArt());
+    EXPECT_GT(box->texture->Width(), 1);
+    const float ppu720 = box->pixelsPerUnit;
+    EXPECT_FALSE(cache.RefreshVectorArt()) << "nothing changed";
+    // A 4K drawable needs three times the texels; a smaller one keeps what is there.
+    VectorArt::Settings().drawableHeight = 2160;
+    EXPECT_TRUE(cache.RefreshVectorArt());
+    EXPECT_GE(box->pixelsPerUnit, 600.0f) << "2160 / (2 x 1.8) pixels per world unit";
+    EXPECT_NEAR(box->LocalMax().x - box->LocalMin().x, width, 2.0f / ppu720);
+    EXPECT_EQ(cache.GetSprite("art/props.svg#box"), box);
+    const auto page = box->texture;
+    VectorArt::Settings().drawableHeight = 1080;
+    EXPECT_FALSE(cache.RefreshVectorArt());
+    EXPECT_EQ(box->texture, page);
+}
+
 TEST_F(VectorArtTest, BadSidecarValuesFallBackToDefaultsWithWarnings) {
     const std::string svg = Write("art/props.svg", kSheet);
     Write("art/props.art.json", R"({"unitsPerWorldUnit": -3, "sprites": {

@@ -126,6 +126,7 @@ Vec2 ScrollRect::normalizedPosition() {
 void ScrollRect::SetNormalizedPosition(Vec2 n) {
     Rect2 view, box;
     if (!Bounds(view, box) || !std::isfinite(n.x) || !std::isfinite(n.y)) return;
+    Prime();
     Vec2 pos = content->anchoredPosition();
     for (int a = 0; a < 2; ++a) {
         const float hidden = box.Size()[a] - view.Size()[a];
@@ -144,12 +145,17 @@ void ScrollRect::SetVerticalNormalizedPosition(float v) {
     SetNormalizedPosition({normalizedPosition().x, v});
 }
 
+// Reports follow the content's own movement (a new layout of its size is no move).
+void ScrollRect::Prime() {
+    if (lastNotified_.x < -1e29f && content.get()) lastNotified_ = content->anchoredPosition();
+}
+
 void ScrollRect::NotifyIfMoved() {
+    RectTransform* c = content.get();
+    if (!c || c->anchoredPosition() == lastNotified_) return;
+    lastNotified_ = c->anchoredPosition();
     const Vec2 n = normalizedPosition();
-    if (n == lastNotified_) return;
-    const bool first = lastNotified_.x < -1e29f;
-    lastNotified_ = n;
-    if (!first) onValueChanged.Invoke(vertical && !horizontal ? n.y : n.x);
+    onValueChanged.Invoke(vertical && !horizontal ? n.y : n.x);
 }
 
 void ScrollRect::OnDisable() {
@@ -164,6 +170,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& e) {
     // included.
     Vec2 local;
     if (!v->ScreenPointToLocalPoint(e.pressPosition, local)) return;
+    Prime();
     dragging_ = true;
     pointerStart_ = local;
     contentStart_ = content->anchoredPosition();
@@ -194,6 +201,7 @@ void ScrollRect::OnEndDrag(const PointerEvent&) {
 
 bool ScrollRect::OnScroll(const PointerEvent& e) {
     if (!content.get() || !isActiveAndEnabled()) return false;
+    Prime();
     Vec2 d = e.scrollDelta;
     // One axis only: the wheel's other axis drives it too.
     if (vertical && !horizontal) {
@@ -218,6 +226,7 @@ bool ScrollRect::OnScroll(const PointerEvent& e) {
 void ScrollRect::Update() {
     RectTransform* c = content.get();
     if (!c) return;
+    Prime();
     const float dt = DeltaTime();
     if (dt <= 0) return;
     const Vec2 now = c->anchoredPosition();

@@ -62,6 +62,8 @@ class ScrollRect : public Behaviour, public PointerHandler {
     // How far the content must move to be back inside its limits after moving by `delta`.
     Vec2 Offset(Vec2 delta);
     void SetContentPosition(Vec2 p);
+    // Takes the position before a first move as the one already reported.
+    void Prime();
     void NotifyIfMoved();
 
     bool dragging_ = false;
@@ -69,7 +71,7 @@ class ScrollRect : public Behaviour, public PointerHandler {
     Vec2 contentStart_{0, 0};
     Vec2 velocity_{0, 0};
     Vec2 lastPosition_{0, 0};
-    Vec2 lastNotified_{-1e30f, -1e30f};
+    Vec2 lastNotified_{-1e30f, -1e30f};  // content position last reported
 };
 
 }  // namespace vl

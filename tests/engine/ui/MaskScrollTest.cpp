@@ -245,6 +245,46 @@ TEST_F(MaskScroll, WheelScrollsWithinTheLimitsAndNormalizedPositionRoundTrips) {
     EXPECT_NEAR(list->anchoredPosition().y, 0.0f, 1e-3f);
 }
 
+// A horizontal strip: a 300-unit viewport over a 900-unit row of three 300-unit cards.
+TEST_F(MaskScroll, HorizontalStripDragsWheelsAndReportsItsPosition) {
+    Load(R"({"objects": [
+      {"name": "ES", "components": [{"type": "EventSystem"}]},
+      {"name": "C", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+        {"name": "Strip", "components": [{"type": "RectTransform", "sizeDelta": [300, 100]},
+          {"type": "Image"}, {"type": "RectMask"},
+          {"type": "ScrollRect", "vertical": false, "movementType": "Clamped", "inertia": false,
+           "content": {"ref": 5}}], "children": [
+          {"id": 5, "name": "Row", "components": [{"type": "RectTransform", "anchorMin": [0, 0],
+             "anchorMax": [0, 1], "pivot": [0, 0.5], "sizeDelta": [900, 0]},
+             {"type": "Image"}]}]}]}]})");
+    auto* scroll = Get<ScrollRect>("C/Strip");
+    auto* row = Get<RectTransform>("C/Strip/Row");
+    std::vector<float> reported;
+    scroll->onValueChanged.AddListener([&](float v) { reported.push_back(v); });
+    Step(2);
+    EXPECT_TRUE(reported.empty()) << "the first layout is no move";
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_FLOAT_EQ(reported[0], 0.5f);
+    EXPECT_FLOAT_EQ(row->anchoredPosition().x, -300.0f);
+    Step();
+    EXPECT_EQ(reported.size(), 1u) << "no report without a move";
+    // Wheel down over the strip: the cards move left, further along the row.
+    Frame([](InputState& in) { in.FeedMouseMove({500, 250}); });
+    Frame([](InputState& in) { in.FeedScroll({0, -1}, {0, -1}); });
+    EXPECT_FLOAT_EQ(row->anchoredPosition().x, -340.0f);
+    EXPECT_GT(scroll->horizontalNormalizedPosition(), 0.5f);
+    // Dragging right by 100 moves them right; dragging far right stops at the start.
+    DragTo({500, 250}, {600, 250}, 4);
+    EXPECT_FLOAT_EQ(row->anchoredPosition().x, -240.0f);
+    Frame([](InputState& in) { in.FeedMouseButton(0, false, {600, 250}); });
+    DragTo({400, 250}, {900, 250}, 4);
+    EXPECT_FLOAT_EQ(row->anchoredPosition().x, 0.0f);
+    EXPECT_FLOAT_EQ(scroll->horizontalNormalizedPosition(), 0.0f);
+    EXPECT_FLOAT_EQ(reported.back(), 0.0f);
+    EXPECT_FLOAT_EQ(row->anchoredPosition().y, 0.0f) << "the other axis never moves";
+}
+
 TEST_F(MaskScroll, NestedCanvasesDrawInTheirParentsSortUnit) {
     Load(R"({"objects": [
       {"name": "Root", "components": [{"type": "Canvas", "sortingOrder": 3}, {"type": "RectTransform"}], "children": [

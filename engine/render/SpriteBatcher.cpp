@@ -34,8 +34,10 @@ void SpriteBatcher::EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4],
 }
 
 namespace {
+// Only art opaque over its whole rect: an outline's inside would need a mesh of its own.
 bool DrawsOpaque(const SpriteItem& it) {
-    return !it.glyphs && it.sprite && it.sprite->opaque && !it.material && it.color.a >= 1.0f;
+    return !it.glyphs && it.sprite && it.sprite->opaque && it.sprite->outline.empty() &&
+           !it.material && it.color.a >= 1.0f;
 }
 }  // namespace
 
@@ -62,40 +64,48 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
         if (i + 16 < order.size()) __builtin_prefetch(&world.CullAtSlot(order[i + 16]));
         SpriteCull& c = world.CullAtSlot(slot);
         bool show = false;
-        if (c.drawable) {
-            show = c.rect.Overlaps(c.screen ? screen : view);
-            if (!show) ++stats_.itemsCulled;
+        if (c.drawable) show = c.rect.Overlaps(c.screen ? screen : view);
+        if (show && c.clip) {
+            // A masked item also needs to reach into its mask's rectangle.
+            const Rect2* mask = world.Clips().Get(c.clip);
+            if (mask && !c.rect.Overlaps(*mask)) show = false;
         }
+        if (c.drawable && !show) ++stats_.itemsCulled;
         if (show != c.shown) {
             c.shown = show;
             world.ItemAtSlot(slot).visible = show;
         }
         if (!show) continue;
         const SpriteItem& it = world.ItemAtSlot(slot);
+        const std::uint16_t clipId = world.Clips().Get(it.clip) ? it.clip : std::uint16_t{0};
         const float z = kDepthNear + zStep * static_cast<float>(i + 1);
         if (depth && DrawsOpaque(it)) {
             opaqueSlots_.push_back(slot);
             opaqueZ_.push_back(z);
         } else {
-            Emit(it, batches_, z, depth);
+            Emit(it, clipId, batches_, z, depth);
         }
         ++stats_.itemsDrawn;
     }
-    for (std::size_t k = opaqueSlots_.size(); k-- > 0;)
-        Emit(world.ItemAtSlot(opaqueSlots_[k]), opaqueBatches_, opaqueZ_[k], true);
+    for (std::size_t k = opaqueSlots_.size(); k-- > 0;) {
+        const SpriteItem& it = world.ItemAtSlot(opaqueSlots_[k]);
+        const std::uint16_t clipId = world.Clips().Get(it.clip) ? it.clip : std::uint16_t{0};
+        Emit(it, clipId, opaqueBatches_, opaqueZ_[k], true);
+    }
     stats_.batches = static_cast<int>(batches_.size() + opaqueBatches_.size());
     stats_.drawCalls = stats_.batches;
     stats_.quads = static_cast<int>(quadCount_);
 }
 
-void SpriteBatcher::Emit(const SpriteItem& it, std::vector<SpriteBatch>& batches, float z,
-                         bool useZ) {
+void SpriteBatcher::Emit(const SpriteItem& it, std::uint16_t clipId,
+                         std::vector<SpriteBatch>& batches, float z, bool useZ) {
     Texture* tex = it.glyphs ? it.glyphs->atlas.get() : it.sprite->texture.get();
     // Open a new batch only when the state differs from the running one.
     if (batches.empty() || batches.back().texture != tex ||
         batches.back().material != it.material.get() || batches.back().space != it.space ||
+        batches.back().clip != clipId ||
         batches.back().firstQuad + batches.back().quadCount != quadCount_) {
-        batches.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+        batches.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
     }
     const float sx = it.flipX ? -1.0f : 1.0f;
     const float sy = it.flipY ? -1.0f : 1.0f;

@@ -23,6 +23,7 @@ struct SpriteBatch {
     Texture* texture = nullptr;
     Material* material = nullptr;  // null: built-in for the texture's format
     DrawSpace space = DrawSpace::World;
+    std::uint16_t clip = 0;  // the world's clip rectangle id; 0 unclipped
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
 };
@@ -61,7 +62,8 @@ class SpriteBatcher {
     std::uint32_t QuadCount() const { return quadCount_; }
 
   private:
-    void Emit(const SpriteItem& item, std::vector<SpriteBatch>& batches, float z, bool useZ);
+    void Emit(const SpriteItem& item, std::uint16_t clipId, std::vector<SpriteBatch>& batches,
+              float z, bool useZ);
     void EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
     std::vector<SpriteVertex> vertices_;
     std::vector<SpriteBatch> batches_;

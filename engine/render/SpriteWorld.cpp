@@ -188,6 +188,7 @@ void SpriteWorld::RefreshCull(std::uint32_t slot) {
         it.glyphs ? it.glyphs->atlas.get() : (it.sprite ? it.sprite->texture.get() : nullptr);
     c.drawable = it.enabled && tex && (!it.glyphs || !it.glyphs->quads.empty());
     c.screen = it.space == DrawSpace::Screen;
+    c.clip = it.clip;
     if (!c.drawable) return;
     if (it.glyphs) {
         const Bounds3 b = WorldBounds(it);

@@ -84,6 +84,8 @@ struct SpriteItem {
     int sortingLayer = 0;  // layer id
     int sortingOrder = 0;
     SortGroupHandle group;  // sorts with this group as one unit
+    // Clip rectangle of the world's clip table (ClipRects::Add); 0 draws unclipped.
+    std::uint16_t clip = 0;
 
     // Written back by each rendered frame: inside the camera's view and drawn.
     bool visible = false;
@@ -94,6 +96,28 @@ struct SpriteItem {
 struct SortGroup {
     int sortingLayer = 0;
     int sortingOrder = 0;
+};
+
+// Screen rectangles that items are clipped to (interface masks), in screen pixels from the
+// top-left, y down. The interface fills the table anew every frame; ids start at 1.
+class ClipRects {
+  public:
+    static constexpr std::uint16_t kMax = 0xffff;
+    // The id of a new rectangle; 0 (unclipped) once the table is full.
+    std::uint16_t Add(const Rect2& r) {
+        if (rects_.size() >= kMax) return 0;
+        rects_.push_back(r);
+        return static_cast<std::uint16_t>(rects_.size());
+    }
+    // Null for 0 and unknown ids.
+    const Rect2* Get(std::uint16_t id) const {
+        return id == 0 || id > rects_.size() ? nullptr : &rects_[id - 1u];
+    }
+    std::size_t Count() const { return rects_.size(); }
+    void Clear() { rects_.clear(); }  // keeps the storage: no allocation per frame
+
+  private:
+    std::vector<Rect2> rects_;
 };
 
 // Box in the item's local space (z extent 0), mirrored by the flips; empty at the origin
@@ -113,7 +137,8 @@ struct SpriteCull {
     Rect2 rect;             // world or screen box, per `screen`
     bool drawable = false;  // enabled, with a texture and something to show
     bool screen = false;
-    bool shown = false;  // as last written back to the item's `visible`
+    bool shown = false;      // as last written back to the item's `visible`
+    std::uint16_t clip = 0;  // the item's clip rectangle id
 };
 
 class SpriteWorld {
@@ -172,6 +197,10 @@ class SpriteWorld {
     SpriteCull& CullAtSlot(std::uint32_t slot) { return cull_[slot]; }
     // Re-orderings done so far.
     std::uint64_t SortCount() const { return sortCount_; }
+
+    // The rectangles that items' `clip` ids name.
+    ClipRects& Clips() { return clips_; }
+    const ClipRects& Clips() const { return clips_; }
 
   private:
     struct Key {
@@ -238,6 +267,7 @@ class SpriteWorld {
     bool structureDirty_ = true;
     bool groupsDirty_ = false;
     bool removed_ = false;
+    ClipRects clips_;
 };
 
 inline bool SpriteWorld::Alive(SpriteHandle h) const {

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Frontend.h"
+#include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/Log.h"
@@ -66,6 +67,7 @@ int RunApp(const Options& o) {
     RegisterAudioTypes();
     Graphics::RegisterTypes();
     RegisterUiTypes();
+    AnimationSystem::RegisterTypes();
     if (o.seed) world.random.Seed(*o.seed);
     std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
     world.SetContentRoot(content);

@@ -145,6 +145,7 @@ void Animator::Build() {
     for (SpriteRenderer* r : rs) renderers_.push_back(r->handle());
     boundsValid_ = false;
     boundsAge_ = static_cast<int>(handle().index % 32u);
+    root_ = transform();
 }
 
 int Animator::FindState(std::string_view name) const {
@@ -497,7 +498,7 @@ bool Animator::FireEvents(ClipSlot& slot, double from, double to, bool includeFr
 void Animator::MeasureBounds() {
     boundsValid_ = true;
     boundsEmpty_ = true;
-    const Vec3 origin = transform()->position();
+    const Vec3 origin = root_->position();
     for (Handle h : renderers_) {
         auto* r = static_cast<SpriteRenderer*>(ObjectTable::Lookup(h));
         if (!r || !r->isActiveAndEnabled()) continue;
@@ -531,23 +532,19 @@ bool Animator::JudgeCulled(const Rect2& view) {
     }
     // Nothing drawn: nothing to see, but nothing to judge either; keep animating.
     if (boundsEmpty_) return false;
-    const Vec3 p = transform()->position();
+    const Vec3 p = root_->position();
     const Rect2 b{bounds_.min + Vec2(p.x, p.y), bounds_.max + Vec2(p.x, p.y)};
     return !b.Overlaps(view);
 }
 
-void Animator::Advance(float dt, const Rect2* view, bool viewMoved) {
-    if (!hotSlot_) return;
+int Animator::Advance(float dt, const Rect2* view) {
+    if (!hotSlot_) return 0;
     if (cullingMode == AnimatorCullingMode::CullCompletely && view) {
-        // Off screen under a still camera, look again every fourth frame only (staggered
-        // over the crowd): the widened box wakes an object walking in before it shows.
-        if (culled_ && !viewMoved && --judgeIn_ > 0) return;
         const bool was = culled_;
         culled_ = JudgeCulled(*view);
-        if (culled_) {
-            judgeIn_ = was ? 4 : 1 + static_cast<int>(handle().index % 4u);
-            return;
-        }
+        // Off screen under a still camera, look again every fourth frame only (staggered
+        // over the crowd): the widened box wakes an object walking in before it shows.
+        if (culled_) return was ? 3 : static_cast<int>(handle().index % 4u);
     } else {
         culled_ = false;
     }
@@ -569,13 +566,14 @@ void Animator::Advance(float dt, const Rect2* view, bool viewMoved) {
         PoseHot(to);
         const bool includeFrom = includeStart_;
         includeStart_ = false;
-        if (!clip->events.empty() && !FireEvents(*hotSlot_, from, to, includeFrom)) return;
-        if (clip->loop || hotNext_ < 0 || rate <= 0 || to < clip->length) return;
+        if (!clip->events.empty() && !FireEvents(*hotSlot_, from, to, includeFrom)) return 0;
+        if (clip->loop || hotNext_ < 0 || rate <= 0 || to < clip->length) return 0;
         // Carry the time past the end into the next state, in that state's own seconds.
         const double over = (to - clip->length) / rate;
         Enter(hotNext_, 0);
         step = over;
     }
+    return 0;
 }
 
 }  // namespace vl

@@ -403,8 +403,7 @@ void Animator::Pose(ClipSlot& slot, double time) {
         local = std::clamp(time, 0.0, len);
     }
     const float t = static_cast<float>(local);
-    TrackBinding* b = slot.bindings.data;
-    for (int i = 0, n = slot.bindings.count; i < n; ++i) ApplyTrack(b[i], t);
+    ApplyTracks(slot.bindings.data, slot.bindings.count, t);
 }
 
 void Animator::PoseHot(double time) {
@@ -417,7 +416,7 @@ void Animator::PoseHot(double time) {
         local = std::clamp(time, 0.0, len);
     }
     const float t = static_cast<float>(local);
-    for (int i = 0; i < hotCount_; ++i) ApplyTrack(hotBindings_[i], t);
+    ApplyTracks(hotBindings_, hotCount_, t);
 }
 
 void Animator::SendEvent(ClipSlot& slot, size_t index) {

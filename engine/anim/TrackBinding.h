@@ -39,5 +39,7 @@ bool BindTrack(const AnimationTrack& track, GameObject* root, TrackBinding& out,
                std::string* why = nullptr);
 // Writes the track's value at `time`. A target destroyed since binding is skipped.
 void ApplyTrack(TrackBinding& b, float time);
+// The same for a run of bindings, all at one time.
+void ApplyTracks(TrackBinding* bindings, int count, float time);
 
 }  // namespace vl

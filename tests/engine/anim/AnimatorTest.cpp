@@ -181,6 +181,21 @@ TEST_F(Animators, CullingStopsWorkOffScreenJudgedByTheMainCamera) {
     EXPECT_FALSE(nearA->culled());
 }
 
+TEST_F(Animators, CopiesAnimateTheirOwnParts) {
+    LoadObjects(Figure("Fig", 0, States()));
+    Step(1, 0.25);
+    GameObject* copy = world->Instantiate(Find("Fig"));
+    auto* a = copy->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    a->Play("Idle", -1, 0.5f);
+    Step(1, 0);
+    EXPECT_NEAR(ArmDeg(), 45, 1e-3f);  // the original goes on at a quarter
+    float z = copy->transform()->Find("Arm")->localEulerAngles().z;
+    EXPECT_NEAR(z, 90, 1e-3f);
+    EXPECT_EQ(AnimationSystem::AnimatorCount(), 2u);
+}
+
 TEST_F(Animators, ResetAndSampleWithoutPlaying) {
     LoadObjects(Figure("Fig", 0, States()));
     Animator* a = Fig();

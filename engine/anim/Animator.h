@@ -142,10 +142,9 @@ class Animator : public Behaviour {
     void PrefetchTargets() const {
         const TrackBinding* b = hotBindings_;
         for (int i = 0, n = hotCount_; i < n; ++i) {
+            // The whole of a transform-sized object, wherever its lines begin.
             const char* o = reinterpret_cast<const char*>(b[i].object);
-            __builtin_prefetch(o + 64);
-            __builtin_prefetch(o + 128);
-            __builtin_prefetch(o + 192);
+            for (int at = 0; at < 320; at += 64) __builtin_prefetch(o + at);
         }
     }
 

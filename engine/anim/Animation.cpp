@@ -37,6 +37,7 @@ struct Registry {
     World* hooked = nullptr;
     Rect2 lastView;
     bool hadView = false;
+    std::vector<PendingWrite> writes;  // kept: grows to the crowd's size once
     std::uint64_t epoch = 0;
 };
 Registry& R() {
@@ -161,13 +162,14 @@ void AnimationSystem::Step(float dt) {
         if (i + kAhead < na && sleep[i + kAhead] == 0)
             if (const Animator* ahead = as[i + kAhead]) ahead->PrefetchTargets();
         if (Animator* a = as[i]) {
-            const int rest = a->Advance(dt, viewPtr);
+            const int rest = a->Advance(dt, viewPtr, &r.writes);
             // The pass may have added members (and moved the arrays).
             sleep = r.animators.sleep.data();
             as = r.animators.items.data();
             sleep[i] = static_cast<std::uint8_t>(rest);
         }
     }
+    FlushWrites(r.writes);
     const size_t ne = r.emitters.items.size();
     for (size_t i = 0; i < ne; ++i)
         if (ParticleEmitter* e = r.emitters.items[i]) e->Advance(dt);

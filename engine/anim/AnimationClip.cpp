@@ -305,6 +305,29 @@ __attribute__((hot)) void ApplyTracks(TrackBinding* bindings, int count, float t
     }
 }
 
+void QueueTracks(TrackBinding* bindings, int count, float time, std::vector<PendingWrite>& out) {
+    for (int i = 0; i < count; ++i) {
+        TrackBinding& b = bindings[i];
+        PendingWrite& w = out.emplace_back();
+        w.binding = &b;
+        w.time = time;
+        if (IsContinuous(b.track->property)) EvaluateAt(*b.track, time, b.cursor, w.value);
+    }
+}
+
+__attribute__((hot)) void FlushWrites(std::vector<PendingWrite>& queue) {
+    for (PendingWrite& w : queue) {
+        TrackBinding& b = *w.binding;
+        // Checked now, not when queued: an event of another animator may have destroyed it.
+        if (!b.object || ObjectTable::Lookup(b.target) != b.object) continue;
+        if (IsContinuous(b.track->property))
+            WriteValue(b, w.value);
+        else
+            WriteDiscrete(b, w.time);
+    }
+    queue.clear();
+}
+
 void AnimationClip::SampleOn(GameObject* root, float time) const {
     if (!root) return;
     const float t = std::clamp(time, 0.0f, length);

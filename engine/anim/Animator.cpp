@@ -406,16 +406,40 @@ void Animator::Pose(ClipSlot& slot, double time) {
     ApplyTracks(slot.bindings.data, slot.bindings.count, t);
 }
 
-void Animator::PoseHot(double time) {
-    const double len = hotClip_->length;
-    double local;
-    if (hotClip_->loop) {
-        local = time - std::floor(time / len) * len;
-        if (local >= len || local < 0) local = 0;
-    } else {
-        local = std::clamp(time, 0.0, len);
+namespace {
+// Seconds into the clip for a time of the state: wrapped for a loop, held at the ends
+// otherwise (floor rather than fmod: the same answer for these times, far cheaper).
+double LocalTime(const AnimationClip& clip, double time) {
+    const double len = clip.length;
+    if (!clip.loop) return std::clamp(time, 0.0, len);
+    const double local = time - std::floor(time / len) * len;
+    return local >= len || local < 0 ? 0 : local;
+}
+}  // namespace
+
+bool Animator::EventsDue(const AnimationClip& clip, double from, double to) {
+    // Only says whether the careful way (FireEvents) is needed. It leans towards yes: a
+    // millionth of a second of slack on both sides, so rounding can never skip an event
+    // that FireEvents would have fired.
+    if (clip.events.empty()) return false;
+    if (to < from) return true;
+    constexpr double kSlack = 1e-6;
+    const double len = clip.length;
+    if (clip.loop) {
+        if (to - from >= len - kSlack) return true;
+        const double a = LocalTime(clip, from) - kSlack;
+        const double b = a + (to - from) + 2 * kSlack;  // may run past the end into the next pass
+        for (const AnimationEvent& e : clip.events)
+            if ((e.time >= a && e.time <= b) || e.time + len <= b) return true;
+        return false;
     }
-    const float t = static_cast<float>(local);
+    for (const AnimationEvent& e : clip.events)
+        if (e.time >= from - kSlack && e.time <= to + kSlack) return true;
+    return false;
+}
+
+void Animator::PoseHot(double time) {
+    const float t = static_cast<float>(LocalTime(*hotClip_, time));
     ApplyTracks(hotBindings_, hotCount_, t);
 }
 
@@ -536,7 +560,7 @@ bool Animator::JudgeCulled(const Rect2& view) {
     return !b.Overlaps(view);
 }
 
-int Animator::Advance(float dt, const Rect2* view) {
+int Animator::Advance(float dt, const Rect2* view, std::vector<PendingWrite>* queue) {
     if (!hotSlot_) return 0;
     if (cullingMode == AnimatorCullingMode::CullCompletely && view) {
         const bool was = culled_;
@@ -562,6 +586,13 @@ int Animator::Advance(float dt, const Rect2* view) {
         const double from = time_;
         const double to = from + step * rate;
         time_ = to;
+        const bool handOver = !clip->loop && hotNext_ >= 0 && rate > 0 && to >= clip->length;
+        if (queue && !handOver && !EventsDue(*clip, from, to)) {
+            // The common frame: only a pose, written later with everyone else's.
+            includeStart_ = false;
+            QueueTracks(hotBindings_, hotCount_, static_cast<float>(LocalTime(*clip, to)), *queue);
+            return 0;
+        }
         PoseHot(to);
         const bool includeFrom = includeStart_;
         includeStart_ = false;

@@ -136,7 +136,9 @@ class Animator : public Behaviour {
     // One step of game time; the animation phase calls it for every enabled animator.
     // Answers how many frames the step may skip this animator while the view stays still
     // (it is off screen), 0 to be called every frame.
-    int Advance(float dt, const Rect2* view);
+    // With `queue`, the pose of a plain step (no event due, no hand-over) is worked out into
+    // it for the caller to write; otherwise it is written at once.
+    int Advance(float dt, const Rect2* view, std::vector<PendingWrite>* queue = nullptr);
     // Asks the memory system for the objects the next Advance will write, so that a step
     // over a crowd waits for memory once per animator ahead, not once per part.
     void PrefetchTargets() const {
@@ -181,6 +183,7 @@ class Animator : public Behaviour {
     // Fires the events between two times of the current state; false when a callback
     // changed the state or switched the animator off.
     bool FireEvents(ClipSlot& slot, double from, double to, bool includeFrom);
+    static bool EventsDue(const AnimationClip& clip, double from, double to);
     void SendEvent(ClipSlot& slot, size_t index);
     bool JudgeCulled(const Rect2& view);
     void MeasureBounds();

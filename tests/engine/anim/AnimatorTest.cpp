@@ -50,6 +50,8 @@ TEST_F(Animators, EventsFireOncePerPassEvenAcrossLongFrames) {
         {"one frame of three and a half passes", {3.5}, 4, 4},
         {"frame ending exactly on the event", {0.5}, 1, 1},
         {"many tiny frames", std::vector<double>(120, 1.0 / 60.0), 3, 2},
+        // Tenths do not add up exactly: events on the boundaries must still come once.
+        {"tenths over ten passes", std::vector<double>(100, 0.1), 11, 10},
         // Beyond 64 passes in one frame only the last 64 fire.
         {"a frame of a hundred passes", {100.0}, 1 + 64, 63},
     };

@@ -149,7 +149,6 @@ void AnimationSystem::Step(float dt) {
     const size_t na = r.animators.items.size();
     Animator* const* as = r.animators.items.data();
     std::uint8_t* sleep = r.animators.sleep.data();
-    constexpr size_t kAhead = 4;
     for (size_t i = 0; i < na; ++i) {
         if (sleep[i] != 0) {
             // A moved view wakes every sleeper to look again.
@@ -159,8 +158,6 @@ void AnimationSystem::Step(float dt) {
             }
             sleep[i] = 0;
         }
-        if (i + kAhead < na && sleep[i + kAhead] == 0)
-            if (const Animator* ahead = as[i + kAhead]) ahead->PrefetchTargets();
         if (Animator* a = as[i]) {
             const int rest = a->Advance(dt, viewPtr, &r.writes);
             // The pass may have added members (and moved the arrays).

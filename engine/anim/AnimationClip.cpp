@@ -316,7 +316,16 @@ void QueueTracks(TrackBinding* bindings, int count, float time, std::vector<Pend
 }
 
 __attribute__((hot)) void FlushWrites(std::vector<PendingWrite>& queue) {
-    for (PendingWrite& w : queue) {
+    const size_t n = queue.size();
+    PendingWrite* q = queue.data();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // Ask for the target a few writes ahead: the whole of a transform-sized object.
+            const char* o = reinterpret_cast<const char*>(q[i + kAhead].binding->object);
+            for (int at = 0; at < 320; at += 64) __builtin_prefetch(o + at, 1);
+        }
+        PendingWrite& w = q[i];
         TrackBinding& b = *w.binding;
         // Checked now, not when queued: an event of another animator may have destroyed it.
         if (!b.object || ObjectTable::Lookup(b.target) != b.object) continue;

@@ -139,16 +139,6 @@ class Animator : public Behaviour {
     // With `queue`, the pose of a plain step (no event due, no hand-over) is worked out into
     // it for the caller to write; otherwise it is written at once.
     int Advance(float dt, const Rect2* view, std::vector<PendingWrite>* queue = nullptr);
-    // Asks the memory system for the objects the next Advance will write, so that a step
-    // over a crowd waits for memory once per animator ahead, not once per part.
-    void PrefetchTargets() const {
-        const TrackBinding* b = hotBindings_;
-        for (int i = 0, n = hotCount_; i < n; ++i) {
-            // The whole of a transform-sized object, wherever its lines begin.
-            const char* o = reinterpret_cast<const char*>(b[i].object);
-            for (int at = 0; at < 320; at += 64) __builtin_prefetch(o + at);
-        }
-    }
 
   private:
     struct ClipSlot {

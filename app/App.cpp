@@ -48,6 +48,7 @@ int RunApp(const Options& o) {
     if (!o.logFile.empty()) Log::SetFile(o.logFile);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
+    if (!o.cacheDir.empty()) Paths::SetCacheDir(o.cacheDir);
     if (!o.platform.empty()) {
         auto family = Platform::FromIdentifier(o.platform);
         if (!family) {

@@ -1,0 +1,80 @@
+#pragma once
+// Steers walkers between line paths: which path a walker takes next at an end, whether it
+// waits there, and in which direction it sets off. A selection comes from a tap or a script
+// event and is queued while no walker is waiting.
+#include <vector>
+
+#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/LinePath.h"
+
+namespace game {
+
+class LinePathSelector;
+
+// What a selector uses of a walker it steers. The walker component derives from it next to
+// its component base; the selector finds it on the component it is given.
+class RedirectableWalker {
+  public:
+    vl::Ref<LinePath> path;
+    float speed = 1;
+    bool walkingForward = true;
+    vl::Ref<LinePathSelector> currentSelector;
+    // Set by a selector that already handled the end the walker is heading for, so the
+    // walker skips its own end handling once.
+    bool walkAfterEndInvoke = false;
+
+    virtual vl::Component* walkerComponent() = 0;
+    virtual void StartWalking() = 0;
+    virtual void StopWalking() = 0;
+    virtual void UpdateAnimation() {}
+
+  protected:
+    RedirectableWalker() = default;
+    RedirectableWalker(const RedirectableWalker&) = default;
+    RedirectableWalker& operator=(const RedirectableWalker&) = default;
+    virtual ~RedirectableWalker() = default;
+};
+
+class LinePathSelector : public vl::Behaviour {
+    VL_TYPE(LinePathSelector, vl::Behaviour)
+  public:
+    bool waitOnEnd = false;
+    vl::ScriptEvent onWait;
+    bool isLinePathSequence = false;
+    std::vector<vl::Ref<LinePath>> linePathsInOrder;
+    vl::Ref<LinePathSelector> queuedSelector;
+    vl::Ref<LinePath> queuedPath;
+
+    static void Reflect(vl::TypeBuilder<LinePathSelector>& b);
+    void Awake() override;
+    void Update() override;
+
+    // Sends the waiting walker on to `path`, handing it to `selector`; false when no walker
+    // waits and the selection was only queued (replacing an earlier one).
+    bool SetNextSelector(LinePathSelector* selector, LinePath* path);
+    void ArrivedAtEnd(RedirectableWalker& walker);
+    void WalkPath(RedirectableWalker& walker);
+    void Wait(RedirectableWalker& walker);
+    void SetSpeedToWalkPath(RedirectableWalker& walker, const LinePath& path) const;
+
+    // The walker standing at this selector, if any (it may have been destroyed).
+    RedirectableWalker* waitingWalker() const;
+
+  private:
+    vl::Ref<vl::Component> waitingWalker_;
+    bool hasQueue_ = false;
+};
+
+// Makes a selection from a script event.
+class LinePathSelectorHelper : public ValueBehaviour {
+    VL_TYPE(LinePathSelectorHelper, ValueBehaviour)
+  public:
+    vl::Ref<LinePathSelector> currentSelector;
+    vl::Ref<LinePathSelector> nextSelector;
+    vl::Ref<LinePath> nextPath;
+
+    static void Reflect(vl::TypeBuilder<LinePathSelectorHelper>& b);
+    void SetNextSelector();
+};
+
+}  // namespace game

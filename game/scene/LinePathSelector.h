@@ -23,6 +23,17 @@ class RedirectableWalker {
     // walker skips its own end handling once.
     bool walkAfterEndInvoke = false;
 
+    // Authored fields of a walker component W deriving from this: the member pointers are
+    // taken as W's, so the field table reaches them through W's own layout.
+    template <class W>
+    static void ReflectWalkerFields(vl::TypeBuilder<W>& b) {
+        b.Field("path", static_cast<vl::Ref<LinePath> W::*>(&W::path))
+            .Field("speed", static_cast<float W::*>(&W::speed))
+            .Field("walkingForward", static_cast<bool W::*>(&W::walkingForward))
+            .Field("currentSelector",
+                   static_cast<vl::Ref<LinePathSelector> W::*>(&W::currentSelector));
+    }
+
     virtual vl::Component* walkerComponent() = 0;
     virtual void StartWalking() = 0;
     virtual void StopWalking() = 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "game/scene/Vehicle.h"
 #include "game/tools/MathVector.h"
 
 namespace game {
@@ -37,7 +38,11 @@ void DirectionalSpriteSwapper::UpdateDirection() {
         return;
     }
     vl::Vec2 dir{0.0f, 0.0f};
-    if (vehicleMoveDirection)
+    if (const auto* v = GetComponent<VehicleMultiLinePath>())
+        dir = v->GetMoveDirection();
+    else if (const auto* b = GetComponent<VehicleBezier>())
+        dir = b->GetMoveDirection();
+    else if (vehicleMoveDirection)
         if (auto d = vehicleMoveDirection(*gameObject())) dir = *d;
     const int i = PickFor(dir);
     vl::SpriteRenderer* r = spriteRenderer.get();

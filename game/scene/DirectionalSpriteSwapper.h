@@ -27,8 +27,8 @@ class DirectionalSpriteSwapper : public vl::Behaviour {
     vl::Ref<vl::SpriteRenderer> spriteRenderer;
     std::vector<DirectionalSprite> sprites;
 
-    // The move direction of the vehicle on a scene object (the multi-line vehicle first, then
-    // the Bézier one); none when it has neither. The vehicle layer installs it.
+    // Asked only when the object carries neither a multi-line nor a Bézier vehicle, whose
+    // own direction of travel is read first.
     static inline std::function<std::optional<vl::Vec2>(vl::GameObject&)> vehicleMoveDirection;
 
     static void Reflect(vl::TypeBuilder<DirectionalSpriteSwapper>& b);

@@ -340,9 +340,13 @@ void VehicleBezier::Update() {
                             gameObject());
         return;
     }
-    if (t >= 1 || t <= 0) {
-        goingForward = !(t >= 1);
-        t = t >= 1 ? 1.0f : 0.0f;
+    // Only the end it is heading for counts: a frame that passes no time must not make a
+    // vehicle that starts at 0 (or 1) arrive where it stands.
+    const bool atHigh = goingForward && t >= 1;
+    const bool atLow = !goingForward && t <= 0;
+    if (atHigh || atLow) {
+        goingForward = atLow;
+        t = atHigh ? 1.0f : 0.0f;
         SetCurrentValue(t);
         onPointPass.Invoke();
         if (!backAndForth) {

@@ -152,8 +152,10 @@ vl::Routine TrafficJam::Drive(vl::Ref<vl::Transform> car) {
     JamVehicle* v = Find(car.get());
     if (!v) co_return;
     v->driving = true;
+    // By handle, so a car destroyed during its drive is still found and marked done.
     vl::Finally done([this, car] {
-        if (JamVehicle* jv = Find(car.get())) jv->driving = false;
+        for (JamVehicle& jv : vehicles)
+            if (jv.transform == car) jv.driving = false;
     });
     for (;;) {
         if (!car) co_return;

@@ -651,14 +651,19 @@ void Creator::ResetCopy(vl::GameObject& copy) {
     vl::GameObject* t = objectToCreate.get();
     if (!t) return;
     copy.transform()->SetLocalScale(t->transform()->localScale());
-    t->GetComponentsInChildren(templateRenderers_, true);
-    copy.GetComponentsInChildren(copyRenderers_, true);
+    // Into lists kept between reuses, so handing out a pooled copy does not allocate.
+    templateRenderers_.clear();
+    copyRenderers_.clear();
+    t->GetComponentsInChildren(vl::SpriteRenderer::StaticType(), true, templateRenderers_);
+    copy.GetComponentsInChildren(vl::SpriteRenderer::StaticType(), true, copyRenderers_);
     const size_t n = std::min(templateRenderers_.size(), copyRenderers_.size());
     for (size_t i = 0; i < n; ++i) {
-        copyRenderers_[i]->flipX = templateRenderers_[i]->flipX;
-        copyRenderers_[i]->flipY = templateRenderers_[i]->flipY;
-        copyRenderers_[i]->sortingOrder = templateRenderers_[i]->sortingOrder;
-        copyRenderers_[i]->color = templateRenderers_[i]->color;
+        const auto* from = static_cast<vl::SpriteRenderer*>(templateRenderers_[i]);
+        auto* to = static_cast<vl::SpriteRenderer*>(copyRenderers_[i]);
+        to->flipX = from->flipX;
+        to->flipY = from->flipY;
+        to->sortingOrder = from->sortingOrder;
+        to->color = from->color;
     }
 }
 

@@ -286,7 +286,7 @@ class Creator : public vl::Behaviour {
     vl::GameObject* Take();
     void ResetCopy(vl::GameObject& copy);
     std::vector<vl::Ref<vl::GameObject>> pool_;
-    std::vector<vl::SpriteRenderer*> templateRenderers_, copyRenderers_;
+    std::vector<vl::Component*> templateRenderers_, copyRenderers_;
     bool warnedLoop_ = false;
 };
 

@@ -95,6 +95,14 @@ void AttachableConveyor::Start() {
     const vl::Vec2 d = greenPoint - redPoint;
     const float len = glm::length(d);
     dir = len > 1e-5f ? vl::Vec3{d.x / len, d.y / len, 0.0f} : vl::Vec3{0.0f, 0.0f, 0.0f};
+    if (len <= 1e-5f)
+        vl::Log::Warning(
+            "AttachableConveyor: its red and green points coincide; the load "
+            "stands still",
+            gameObject());
+    else if (speed == 0)
+        vl::Log::Warning("AttachableConveyor: its speed is 0, so the load stands still",
+                         gameObject());
     const vl::Vec3 p = transform()->position();
     greenPointWorldSpace = greenPoint + XY(p);
     redPointWorldSpace = redPoint + XY(p);

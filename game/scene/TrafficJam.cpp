@@ -57,6 +57,8 @@ void TrafficJam::Start() {
     if (len <= 1e-5f)
         vl::Log::Warning("TrafficJam: the red and the green point coincide; the cars stand still",
                          gameObject());
+    else if (speed == 0)
+        vl::Log::Warning("TrafficJam: its speed is 0, so the cars stand still", gameObject());
     vehicles.clear();
     std::vector<vl::SpriteRenderer*> renderers;
     for (vl::Transform* child : transform()->children()) {

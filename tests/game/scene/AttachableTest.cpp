@@ -218,6 +218,37 @@ TEST_F(Attachables, AHandOverLoopIsCutWithOneWarning) {
     EXPECT_EQ(log->Count(vl::LogLevel::Warning, "hand-over loop"), 2);
 }
 
+TEST_F(Attachables, MatchFlipRandomAndEventStationsHandOn) {
+    Start(R"({"objects":[
+      {"id":10,"name":"A","components":[{"type":"SpriteRenderer"}]},{"id":11,"name":"B"},
+      {"name":"Rec","components":[{"type":"Recorder","id":9}]},
+      {"name":"Out","components":[{"type":"AttachableHold","id":1}]},
+      {"name":"Dock","components":[{"type":"AttachableEvent","id":2,
+        "onAttach":[{"target":{"ref":2},"method":"ParentObjectToThisTransform","dynamic":true},
+                    {"target":{"ref":9},"method":"Note","arg":"docked"}]}]},
+      {"name":"Any","components":[{"type":"AttachableRandomNext","id":3,
+        "objectsToAttachTo":[{"ref":1},{"ref":1}]}]},
+      {"name":"Flip","components":[{"type":"AttachableSpriteFlip","id":4,"nextAttachable":{"ref":3}}]},
+      {"name":"Match","components":[{"type":"AttachableMatch","match":{"ref":10},"nextAttachable":{"ref":4},
+        "onMatch":[{"target":{"ref":9},"method":"Note","arg":"match"}]}]}]})");
+    vl::Transform* a = Find("A")->transform();
+    vl::Transform* b = Find("B")->transform();
+    auto* match = Get<AttachableMatch>("Match");
+    match->Attach(b);
+    match->Attach(a);
+    EXPECT_EQ(Recorder::Count("match"), 1);  // only for the object it waits for
+    EXPECT_TRUE(Get<vl::SpriteRenderer>("A")->flipX);
+    EXPECT_EQ(Get<AttachableHold>("Out")->heldTransforms.size(), 2u);
+    // A disabled random-next drops what it gets.
+    Get<AttachableRandomNext>("Any")->SetEnabled(false);
+    Get<AttachableRandomNext>("Any")->Attach(a);
+    EXPECT_EQ(Get<AttachableHold>("Out")->heldTransforms.size(), 2u);
+    // The event station hands the object itself to its dynamic callbacks.
+    Get<AttachableEvent>("Dock")->Attach(b);
+    EXPECT_EQ(b->parent(), Find("Dock")->transform());
+    EXPECT_EQ(Recorder::Count("docked"), 1);
+}
+
 TEST_F(Attachables, MissingNextStationsAreReported) {
     Start(R"({"objects":[
       {"name":"M","components":[{"type":"AttachableMatch"}]},

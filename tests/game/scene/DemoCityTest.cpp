@@ -7,8 +7,13 @@
 #include <filesystem>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputState.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
 #include "game/audio/CameraStatics.h"
+#include "game/input/Inp.h"
+#include "game/interaction/InteractionManager.h"
 #include "game/interaction/TriggerButton.h"
 #include "game/scene/Attachable.h"
 #include "game/scene/StoppableVehicle.h"
@@ -16,6 +21,7 @@
 #include "game/scene/Vehicle.h"
 #include "game/scene/WaterWaves.h"
 #include "tests/game/scene/SceneLifeFixture.h"
+#include "tests/testkit/InputFeed.h"
 
 namespace game::test {
 namespace {
@@ -27,6 +33,14 @@ class DemoCity : public SceneLife {
     void SetUp() override {
         SceneLife::SetUp();
         CameraStatics::Reset();
+        vl::Input::Reset();
+        vl::Screen::Reset();
+        vl::Screen::SetSize(1280, 720);
+        vl::Input::State().SetScreenSize(1280, 720);
+        Inp::instance = {};
+        InteractionManager::instance = {};
+        vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");
+        input_.Install(*world);
         world->SetContentRoot(VL_CONTENT_DIR);
         vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
         ASSERT_TRUE(world->LoadSceneList());
@@ -34,9 +48,23 @@ class DemoCity : public SceneLife {
         Step(1, 0.0);
     }
     void TearDown() override {
-        CameraStatics::Reset();
         SceneLife::TearDown();
+        CameraStatics::Reset();
+        InteractionManager::instance = {};
+        Inp::instance = {};
+        vl::Screen::Reset();
+        vl::Input::Reset();
     }
+    // A quick tap on a world point, through the input state and the interaction manager.
+    void Tap(float x, float y) {
+        const vl::Vec2 p = vl::Camera::main()->WorldToScreenPoint({x, y, 0});
+        input_.Add([p](vl::InputState& s) { s.FeedTouch(vl::TouchPhase::Began, 1, 0, p, 0); });
+        Step();
+        input_.Add([p](vl::InputState& s) { s.FeedTouch(vl::TouchPhase::Ended, 1, 0, p, 0); });
+        Step();
+        Step();
+    }
+    vl::test::InputFeed input_;
     void Press(const std::string& path) {
         auto* b = Get<TriggerButton>(path);
         ASSERT_NE(b, nullptr) << path;
@@ -82,6 +110,16 @@ TEST_F(DemoCity, EverythingMovesAndAnswersItsButtons) {
     EXPECT_GE(playing, 2);
     EXPECT_EQ(log->Count(vl::LogLevel::Error), 0) << log->Dump();
     EXPECT_EQ(log->Count(vl::LogLevel::Warning), 0) << log->Dump();
+}
+
+TEST_F(DemoCity, TapsOnTheLightAndTheMachineReachTheirStations) {
+    Step(40);  // past the screen fade and the creator's start-up cooldown
+    const float front = Pos("Jam/Car_Green").x;
+    Tap(0.2f, -2.2f);  // the traffic light
+    Step(90);
+    EXPECT_GT(Pos("Jam/Car_Green").x, front + 1);
+    Tap(1.6f, -3.55f);  // the box machine
+    EXPECT_EQ(Get<Creator>("Machine")->createdObjects.size(), 1u);
 }
 
 TEST_F(DemoCity, ACapturedFrameShowsTheStreet) {

@@ -249,6 +249,34 @@ TEST_F(Attachables, MatchFlipRandomAndEventStationsHandOn) {
     EXPECT_EQ(Recorder::Count("docked"), 1);
 }
 
+TEST_F(Attachables, CarriedObjectsDrawJustInFrontOfTheMachinePartsTheyOverlap) {
+    world->SetContentRoot(VL_CONTENT_DIR);
+    vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
+    Start(R"({"objects":[
+      {"id":10,"name":"Crate","position":[0.2,0,0],"components":[
+        {"type":"SpriteRenderer","sprite":"art/demo.png#White"}]},
+      {"id":11,"name":"Far","position":[0.2,30,0],"components":[
+        {"type":"SpriteRenderer","sprite":"art/demo.png#White","sortingOrder":-4}]},
+      {"name":"Belt","components":[{"type":"SpriteRenderer","sprite":"art/demo.png#White","sortingOrder":30},
+        {"type":"AttachableConveyor","automatic":false,"attachableAfterGreen":{"ref":2}}]},
+      {"name":"Crane","position":[0.2,0,0],"components":[{"type":"SpriteRenderer","sortingOrder":20},
+        {"type":"AttachablePickup","id":2,"sortOnPickup":true,"pullOnSort":false}]}]})");
+    auto* belt = Get<AttachableConveyor>("Belt");
+    belt->Attach(Find("Crate")->transform());
+    belt->Attach(Find("Far")->transform());
+    // The machine's parts are the belt (order 30) and the station after it (the crane, 20):
+    // in front of the highest it overlaps.
+    EXPECT_EQ(Get<vl::SpriteRenderer>("Crate")->sortingOrder, 31);
+    EXPECT_EQ(Get<vl::SpriteRenderer>("Far")->sortingOrder, -4);  // overlaps nothing: kept
+    // The pickup puts what it carries behind itself without pullOnSort.
+    vl::Transform* crate = Find("Crate")->transform();
+    auto* crane = Get<AttachablePickup>("Crane");
+    crane->Attach(crate);
+    Step();
+    ASSERT_EQ(crane->carryingObject.get(), crate);
+    EXPECT_EQ(crate->GetComponent<vl::SpriteRenderer>()->sortingOrder, 19);
+}
+
 TEST_F(Attachables, MissingNextStationsAreReported) {
     Start(R"({"objects":[
       {"name":"M","components":[{"type":"AttachableMatch"}]},

@@ -11,8 +11,12 @@ namespace game {
 
 class LinePathSelector;
 
-// What a selector uses of a walker it steers. The walker component derives from it next to
-// its component base; the selector finds it on the component it is given.
+// What a selector uses of a walker it steers. A redirectable walker component derives from
+// its component base and from this, returns itself from walkerComponent(), reflects the
+// fields below with ReflectWalkerFields, and at the end of its path (as GetNextPosition
+// reports it) either clears walkAfterEndInvoke and carries on, when that flag is set, or
+// calls currentSelector->ArrivedAtEnd(*this) and then applies its own end handling unless
+// the selector has set the flag again.
 class RedirectableWalker {
   public:
     vl::Ref<LinePath> path;

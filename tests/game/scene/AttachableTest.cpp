@@ -156,6 +156,14 @@ TEST_F(Attachables, DisablerHidesUntilReleasedAndTellsWhenEmpty) {
     world->Destroy(h->gameObject());
     Step();
     EXPECT_TRUE(a->activeSelf());
+    // Unloaded with its level while it hides something: no error, nothing touched after free.
+    Start(R"({"objects":[{"id":10,"name":"C"},{"name":"Hider","components":[
+      {"type":"AttachableDisabler","id":1}]},{"name":"Later","components":[{"type":"AttachableHold",
+      "load":[{"ref":10}],"nextAttachable":{"ref":1},"pushOnAttach":true}]}]})");
+    Get<AttachableHold>("Later")->Push();
+    EXPECT_FALSE(Find("C")->activeSelf());
+    Start(R"({"objects":[]})");
+    EXPECT_EQ(log->Count(vl::LogLevel::Error), 0);
 }
 
 TEST_F(Attachables, SwitchWrapsPickupCarriesAndTeleporterMoves) {

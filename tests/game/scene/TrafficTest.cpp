@@ -88,6 +88,11 @@ TEST_F(Traffic, AlwaysStopEventsFireInOrderAndTheLastEndJumpsBack) {
     EXPECT_NEAR(Pos("Bus").y, 0.25f, 1e-5f);
     EXPECT_EQ(bus->linePathIndex, 1);
     EXPECT_FALSE(bus->waitingForPathToStart);
+    // A level replaced while a jump back is pending.
+    Step(400);  // through path 1 and on to the always-stop end of path 0
+    ASSERT_TRUE(bus->waitingForPathToStart);
+    bus->StartMoving();
+    EXPECT_TRUE(bus->jumpPending());
     Start(R"({"objects":[{"name":"Lost","components":[{"type":"StoppableVehicle"}]}]})");
     EXPECT_TRUE(log->Contains("This StoppableVehicle doesn't reference a multiline path."));
     EXPECT_FALSE(Get<StoppableVehicle>("Lost")->enabled());
@@ -177,6 +182,13 @@ TEST_F(Traffic, OrdersForABusyCarAnEmptyQueueOrGoneCarsDoNoHarm) {
     Get<TrafficJam>("Jam")->DriveNextVehicle();
     Step(3);
     EXPECT_EQ(log->Count(vl::LogLevel::Error), 0);
+    // A level replaced while cars drive (their routines end with the jam).
+    Start(JamScene({0.0f, -1.0f}));
+    Get<TrafficJam>("Jam")->DriveNextVehicle();
+    Get<TrafficJam>("Jam")->DriveNextVehicle();
+    Step(2);
+    Start(R"({"objects":[]})");
+    Step(2);
 }
 
 }  // namespace

@@ -120,6 +120,37 @@ TEST_F(Vehicles, MultiLineVehicleDrivesTheChainAtItsOffset) {
     EXPECT_FALSE(Get<VehicleMultiLinePath>("Empty")->enabled());
 }
 
+TEST_F(Vehicles, MultiLineVehicleChangesRouteAndWaitsBeforeJumpingBack) {
+    Start(R"({"objects":[
+      {"name":"P0","components":[{"type":"LinePath","id":1,"lowerPoint":[0,0],"higherPoint":[1,0]}]},
+      {"name":"One","components":[{"type":"MultiLinePath","id":3,"linePaths":[{"ref":1}]}]},
+      {"name":"Q0","position":[0,5,0],"components":[{"type":"LinePath","id":2,"lowerPoint":[0,0],"higherPoint":[2,0]}]},
+      {"name":"Two","components":[{"type":"MultiLinePath","id":4,"linePaths":[{"ref":2}]}]},
+      {"name":"V","position":[0.5,0,0],"components":[{"type":"SpriteRenderer"},
+        {"type":"VehicleMultiLinePath","multiLinePath":{"ref":3},"loop":true,"maxPauseTime":0.5}]}]})");
+    auto* v = Get<VehicleMultiLinePath>("V");
+    // One path and positive speed: its higher end is the end of the chain. It waits there
+    // (speed 0) up to half a second, then jumps back by the chain's length.
+    int paused = 0;
+    float lowest = 10;
+    for (int i = 0; i < 90; ++i) {
+        Step();
+        paused += v->speed == 0 ? 1 : 0;
+        if (i > 30) lowest = std::min(lowest, Pos("V").x);
+    }
+    EXPECT_GT(paused, 0);
+    EXPECT_LE(paused, 31);
+    EXPECT_EQ(v->speed, 1.0f);
+    EXPECT_LT(lowest, 0.1f);
+    v->FlipSprite();
+    EXPECT_TRUE(Get<vl::SpriteRenderer>("V")->flipX);
+    // A new route: placed at its first path's lower point (positive speed).
+    v->SetPathAndTeleport(Get<MultiLinePath>("Two"));
+    EXPECT_EQ(Pos("V"), vl::Vec3(0, 5, 0));
+    Step(30);
+    EXPECT_NEAR(Pos("V").x, 0.5f, 1e-4f);
+}
+
 // Three straight curves along x, ten units each, and a recorder with id 9.
 std::string BezierScene(const std::string& vehicleFields) {
     return R"({"objects":[

@@ -8,7 +8,7 @@
 #include "engine/core/ScriptEvent.h"
 #include "engine/render/RenderComponents.h"
 #include "game/audio/Sound.h"
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

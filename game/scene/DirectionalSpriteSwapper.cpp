@@ -1,9 +1,11 @@
 #include "game/scene/DirectionalSpriteSwapper.h"
 
+#include "game/scene/MoveDirectionSource.h"
+#include "game/scene/Vehicle.h"
+
 #include <cmath>
 
 #include "engine/core/Log.h"
-#include "game/scene/Vehicle.h"
 #include "game/tools/MathVector.h"
 
 namespace game {
@@ -38,12 +40,12 @@ void DirectionalSpriteSwapper::UpdateDirection() {
         return;
     }
     vl::Vec2 dir{0.0f, 0.0f};
-    if (const auto* v = GetComponent<VehicleMultiLinePath>())
-        dir = v->GetMoveDirection();
-    else if (const auto* b = GetComponent<VehicleBezier>())
-        dir = b->GetMoveDirection();
-    else if (vehicleMoveDirection)
-        if (auto d = vehicleMoveDirection(*gameObject())) dir = *d;
+    if (const auto* source = GetComponent<MoveDirectionSource>()) {
+        if (auto d = source->MoveDirection()) dir = *d;
+    } else if (const auto* bezier = GetComponent<VehicleBezier>()) {
+        // A Bézier vehicle publishes its path parameter as a value, so it is not a source.
+        dir = bezier->GetMoveDirection();
+    }
     const int i = PickFor(dir);
     vl::SpriteRenderer* r = spriteRenderer.get();
     if (i < 0 || !r) return;

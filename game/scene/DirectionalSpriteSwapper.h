@@ -27,9 +27,8 @@ class DirectionalSpriteSwapper : public vl::Behaviour {
     vl::Ref<vl::SpriteRenderer> spriteRenderer;
     std::vector<DirectionalSprite> sprites;
 
-    // Asked only when the object carries neither a multi-line nor a Bézier vehicle, whose
-    // own direction of travel is read first.
-    static inline std::function<std::optional<vl::Vec2>(vl::GameObject&)> vehicleMoveDirection;
+    // The way of travel comes from the object's MoveDirectionSource (its vehicle); without
+    // one the entry for (0, 0) shows.
 
     static void Reflect(vl::TypeBuilder<DirectionalSpriteSwapper>& b);
 

@@ -4,7 +4,7 @@
 // event and is queued while no walker is waiting.
 #include <vector>
 
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 #include "game/scene/LinePath.h"
 
 namespace game {

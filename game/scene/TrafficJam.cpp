@@ -11,32 +11,6 @@
 
 namespace game {
 
-DriveCurve DriveCurve::EaseInOut(float t0, float v0, float t1, float v1) {
-    DriveCurve c;
-    c.keys = {{t0, v0, 0, 0}, {t1, v1, 0, 0}};
-    return c;
-}
-
-float DriveCurve::Evaluate(float t) const {
-    if (keys.empty() || std::isnan(t)) return 0.0f;
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 1;
-    while (i < keys.size() && keys[i].time < t) ++i;
-    const Key& a = keys[i - 1];
-    const Key& b = keys[i];
-    const float span = b.time - a.time;
-    if (!(span > 0)) return b.value;
-    const float s = (t - a.time) / span;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    const float h00 = 2 * s3 - 3 * s2 + 1;
-    const float h10 = s3 - 2 * s2 + s;
-    const float h01 = -2 * s3 + 3 * s2;
-    const float h11 = s3 - s2;
-    return h00 * a.value + h10 * span * a.outTangent + h01 * b.value + h11 * span * b.inTangent;
-}
-
 void TrafficJam::Reflect(vl::TypeBuilder<TrafficJam>& b) {
     b.Field("redPointInWorldSpace", &TrafficJam::redPointInWorldSpace)
         .Field("greenPointInWorldSpace", &TrafficJam::greenPointInWorldSpace)
@@ -164,7 +138,7 @@ vl::Routine TrafficJam::Drive(vl::Ref<vl::Transform> car) {
         Moves(car.get(), driveCurve.Evaluate(0));
         co_await vl::WaitEndOfFrame{};
         float t = 0;
-        const float duration = driveCurve.Duration();
+        const float duration = driveCurve.LastTime();
         while (t < duration) {
             if (!car) co_return;
             const vl::World* w = vl::World::Current();

@@ -5,34 +5,11 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/core/Math.h"
 #include "engine/render/SpriteWorld.h"
 
 namespace game {
-
-// A speed factor over time: keys with tangents, evaluated piecewise as cubic Hermite curves
-// and held flat outside the keys. The last key's time is the length of one drive.
-struct DriveCurve {
-    struct Key {
-        float time = 0;
-        float value = 0;
-        float inTangent = 0;
-        float outTangent = 0;
-        static void Reflect(vl::StructBuilder<Key>& b) {
-            b.Field("time", &Key::time)
-                .Field("value", &Key::value)
-                .Field("inTangent", &Key::inTangent)
-                .Field("outTangent", &Key::outTangent);
-        }
-    };
-    std::vector<Key> keys;
-    static void Reflect(vl::StructBuilder<DriveCurve>& b) { b.Field("keys", &DriveCurve::keys); }
-
-    // Ease in and out from (t0, v0) to (t1, v1): flat tangents at both ends.
-    static DriveCurve EaseInOut(float t0, float v0, float t1, float v1);
-    float Evaluate(float t) const;
-    float Duration() const { return keys.empty() ? 0.0f : keys.back().time; }
-};
 
 class TrafficJam : public vl::Behaviour {
     VL_TYPE(TrafficJam, vl::Behaviour)
@@ -46,7 +23,8 @@ class TrafficJam : public vl::Behaviour {
 
     vl::Vec2 redPointInWorldSpace{0.0f, 0.0f};
     vl::Vec2 greenPointInWorldSpace{1.0f, 0.0f};
-    DriveCurve driveCurve = DriveCurve::EaseInOut(0, 0, 1, 1);
+    // Speed factor over the time of one drive; its last key's time is the drive's length.
+    vl::AnimationCurve driveCurve = vl::AnimationCurve::EaseInOut(0, 0, 1, 1);
     std::vector<JamVehicle> vehicles;
     int drivableVehicle = 0;
     vl::Vec3 redToGreen{1.0f, 0.0f, 0.0f};

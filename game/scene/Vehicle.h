@@ -3,9 +3,10 @@
 // end), through a chain of line paths at a fixed sideways offset, or along a Bézier path by
 // a parameter they publish as their value.
 #include "engine/core/ScriptEvent.h"
-#include "game/interaction/ValueBehaviour.h"
 #include "game/scene/BezierPath.h"
 #include "game/scene/LinePath.h"
+#include "game/scene/MoveDirectionSource.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 
@@ -41,8 +42,8 @@ class Vehicle : public vl::Behaviour {
     MoverWarnings warnings_;
 };
 
-class VehicleMultiLinePath : public vl::Behaviour {
-    VL_TYPE(VehicleMultiLinePath, vl::Behaviour)
+class VehicleMultiLinePath : public MoveDirectionSource {
+    VL_TYPE(VehicleMultiLinePath, MoveDirectionSource)
   public:
     vl::Ref<MultiLinePath> multiLinePath;
     int currentPathId = 0;
@@ -69,6 +70,7 @@ class VehicleMultiLinePath : public vl::Behaviour {
     void SetPathAndTeleport(MultiLinePath* newPath);
     // Unit direction of the current path times the sign of the speed (0 counts as positive).
     vl::Vec2 GetMoveDirection() const;
+    std::optional<vl::Vec2> MoveDirection() const override { return GetMoveDirection(); }
 
   private:
     LinePath* PathAt(int i) const;

@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "game/audio/CameraStatics.h"
+#include "game/core/CameraStatics.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
-#include "game/audio/CameraStatics.h"
+#include "game/core/CameraStatics.h"
 #include "game/input/Inp.h"
 #include "game/interaction/InteractionManager.h"
 #include "game/interaction/TriggerButton.h"

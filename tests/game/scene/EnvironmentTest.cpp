@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/RenderComponents.h"
-#include "game/audio/CameraStatics.h"
+#include "game/core/CameraStatics.h"
 #include "game/scene/DisableAfterAwake.h"
 #include "game/scene/RainCloud.h"
 #include "game/scene/WaterWaves.h"

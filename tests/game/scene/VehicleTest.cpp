@@ -212,6 +212,16 @@ TEST_F(Vehicles, DirectionalSwapperReadsTheVehiclesWayOfTravel) {
           {"direction":[0,-1],"sprite":"art/demo.png#Bird"}]}]}]})");
     // Heading left (-x): the first direction counter-clockwise from it is down.
     EXPECT_EQ(Get<vl::SpriteRenderer>("Car")->currentSprite()->name, "Bird");
+    // A Bézier vehicle heading down (-y) shows the entry for right; with no direction of
+    // travel at all it would show the one for down.
+    Start(R"({"objects":[
+      {"name":"Road","components":[{"type":"BezierPath","id":1,"points":[[0,3,0],[0,2,0],[0,1,0],[0,0,0]]}]},
+      {"name":"Van","components":[{"type":"SpriteRenderer","id":6},
+        {"type":"VehicleBezier","path":{"ref":1}},
+        {"type":"DirectionalSpriteSwapper","spriteRenderer":{"ref":6},"sprites":[
+          {"direction":[1,0],"sprite":"art/demo.png#Rock"},
+          {"direction":[0,-1],"sprite":"art/demo.png#Bird"}]}]}]})");
+    EXPECT_EQ(Get<vl::SpriteRenderer>("Van")->currentSprite()->name, "Rock");
 }
 
 }  // namespace

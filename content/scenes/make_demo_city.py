@@ -7,7 +7,7 @@ import math
 import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-ART = "art/city.png#"
+ART = "art/city/city.svg#"
 WHITE = "art/demo.png#White"
 
 _ids = [1000]

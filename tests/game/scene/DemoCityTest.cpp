@@ -129,8 +129,9 @@ TEST_F(DemoCity, ACapturedFrameShowsTheStreet) {
     const std::string cmd =
         "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VL_BINARY) +
         " --scene Demo-City --frames 60 --fixed-dt 0.02 --screen 1280x720 --data-dir " +
-        (dir / "data").string() + " --config-dir " + (dir / "config").string() + " --capture " +
-        shot.string() + " 2>" + (dir / "err.txt").string();
+        (dir / "data").string() + " --config-dir " + (dir / "config").string() + " --cache-dir " +
+        (dir / "cache").string() + " --capture " + shot.string() + " 2>" +
+        (dir / "err.txt").string();
     const int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     if (WEXITSTATUS(status) == 1 && !fs::exists(shot)) {

@@ -11,6 +11,7 @@ Levels draw their own sheet from the same generators (content/levels/build_level
 import os
 import sys
 
+sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 

@@ -241,9 +241,15 @@ class Sheet:
             sprites[s.name] = sidecar_entry(s, dx, dy)
         lines.append("</svg>")
         write_text(svg_path, "\n".join(lines) + "\n")
-        write_text(sidecar_path, json.dumps(
-            {"unitsPerWorldUnit": UNITS_PER_WORLD_UNIT, "sprites": sprites}, indent=1) + "\n")
+        write_text(sidecar_path, sidecar_text(sprites))
         return placed
+
+
+def sidecar_text(sprites):
+    """One sprite a line: the file stays readable and a diff shows which sprite changed."""
+    lines = [f' {json.dumps(k)}: {json.dumps(v, separators=(", ", ": "))}' for k, v in sprites.items()]
+    return ('{"unitsPerWorldUnit": ' + str(UNITS_PER_WORLD_UNIT) + ',\n "sprites": {\n' +
+            ",\n".join(lines) + "\n }\n}\n")
 
 
 def sidecar_entry(s, dx, dy):
@@ -273,9 +279,7 @@ def write_single(sprite, svg_path, sidecar_path, margin=0):
     lines.extend(sprite.render(dx, dy))
     lines += ["</g>", "</svg>"]
     write_text(svg_path, "\n".join(lines) + "\n")
-    write_text(sidecar_path, json.dumps(
-        {"unitsPerWorldUnit": UNITS_PER_WORLD_UNIT, "sprites": {"": sidecar_entry(sprite, dx, dy)}},
-        indent=1) + "\n")
+    write_text(sidecar_path, sidecar_text({"": sidecar_entry(sprite, dx, dy)}))
 
 
 def write_text(path, text):

@@ -27,6 +27,7 @@ struct Options {
     std::optional<bool> touch;
     bool fullscreen = false;
     std::string capture;  // PNG of the last frame (windowed runs)
+    bool listTypes = false;  // print the registered types as JSON and stop (content checker)
 };
 
 // False with a message for bad arguments.

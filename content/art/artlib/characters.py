@@ -134,7 +134,7 @@ def figure(name, seed, head=None, body=None, arms=None, legs=None, arms_up=None)
     arms = r.randint(0, ARMS - 1) if arms is None else arms
     legs = r.randint(0, LEGS - 1) if legs is None else legs
     arms_up = r.chance(0.3) if arms_up is None else arms_up
-    s = Sprite(name, INK, seed=f"figure/{seed}", stroke=3, pivot=(0.5, 0.0))
+    s = Sprite(name, INK, seed=f"figure/{seed}", stroke=3)
     hip = -HIP_TO_FEET
     draw_legs(s, 0, hip, legs)
     if not arms_up:

@@ -12,11 +12,12 @@ def _s(name, pal, variant, **kw):
     return Sprite(name, pal["ink"], seed=f"{name}/{variant}", **kw)
 
 
-def palm(name, pal, variant=0, height=320):
+def palm(name, pal, variant=0, height=320, lean=None):
+    """The crown sits at (lean, -height): hand placement of a bird in it can rely on that."""
     s = _s(name, pal, variant)
     r = s.rng
-    lean = r.uniform(-40, 40)
-    h = height * r.uniform(0.9, 1.1)
+    lean = r.uniform(-40, 40) if lean is None else lean
+    h = height
     # Trunk: a tapering band that bends towards the lean.
     left, right = [], []
     for i in range(7):
@@ -50,7 +51,7 @@ def palm(name, pal, variant=0, height=320):
 def broadleaf(name, pal, variant=0, height=300):
     s = _s(name, pal, variant)
     r = s.rng
-    h = height * r.uniform(0.85, 1.15)
+    h = height  # the crown centre is at -0.75 h, its radius 0.45 h
     s.poly([(-18, 0), (-12, -h * 0.5), (-30, -h * 0.7), (-8, -h * 0.62), (0, -h * 0.75),
             (8, -h * 0.6), (28, -h * 0.68), (12, -h * 0.48), (18, 0)], pal["trunk"])
     crown = h * 0.45
@@ -228,7 +229,7 @@ def boat(name, pal, variant=0, width=260):
 
 
 def wave(name, pal, variant=0, width=260):
-    s = _s(name, pal, variant, pivot=(0.5, 0.0))
+    s = _s(name, pal, variant)
     w = width
     pts = [(-w / 2, 0)]
     for i in range(0, 9):
@@ -243,7 +244,7 @@ def wave(name, pal, variant=0, width=260):
 
 
 def river(name, pal, variant=0, width=1600, depth=160):
-    s = _s(name, pal, variant, pivot=(0.5, 0.0), opaque=True)
+    s = _s(name, pal, variant, opaque=True)
     r = s.rng
     top = [(-width / 2 + width * i / 10, -depth + r.jitter(14)) for i in range(11)]
     s.poly([(-width / 2, 0)] + top + [(width / 2, 0)], pal["water"], wobble=False)
@@ -256,7 +257,7 @@ def river(name, pal, variant=0, width=1600, depth=160):
 
 def ground(name, pal, variant=0, width=4000, height=600, colour="ground"):
     """A band of ground whose top edge rolls gently; opaque, drawn behind everything."""
-    s = _s(name, pal, variant, pivot=(0.5, 0.0), opaque=True)
+    s = _s(name, pal, variant, opaque=True)
     r = s.rng
     top = []
     n = 16
@@ -269,7 +270,7 @@ def ground(name, pal, variant=0, width=4000, height=600, colour="ground"):
 
 
 def hills(name, pal, variant=0, width=4000, height=700):
-    s = _s(name, pal, variant, pivot=(0.5, 0.0), opaque=False)
+    s = _s(name, pal, variant, opaque=False)
     r = s.rng
     x = -width / 2
     k = 0
@@ -289,13 +290,13 @@ def hills(name, pal, variant=0, width=4000, height=700):
 def sky(name, pal, variant=0, width=400, height=300):
     """The one gentle gradient the style allows is left to the camera colour; the sky sprite
     is a flat field with a few clouds, scaled up to cover the level."""
-    s = _s(name, pal, variant, pivot=(0.5, 0.0), opaque=True, outline=True)
+    s = _s(name, pal, variant, opaque=True, outline=True)
     s.rect(-width / 2, -height, width, height, pal["sky"], stroke="none", wobble=False)
     return s
 
 
 def cloud(name, pal, variant=0, width=220):
-    s = _s(name, pal, variant, pivot=(0.5, 0.0))
+    s = _s(name, pal, variant)
     r = s.rng
     w = width * r.uniform(0.8, 1.2)
     for i in range(4):
@@ -423,6 +424,25 @@ def lamp(name, pal, variant=0):
     return s
 
 
+def pinwheel(name, pal, variant=0):
+    """The wheel alone, centred on its hub (it turns about it); the stick is a separate prop."""
+    s = _s(name, pal, variant)
+    cols = [pal["accent"], pal["accent2"], pal["cloth"], pal["foliage"]]
+    for k in range(4):
+        a = k * math.pi / 2
+        p1 = (math.cos(a) * 40, math.sin(a) * 40)
+        p2 = (math.cos(a + 0.9) * 30, math.sin(a + 0.9) * 30)
+        s.poly([(0, 0), p1, p2], cols[k], soft=False)
+    s.dot(0, 0, 5)
+    return s
+
+
+def stick(name, pal, variant=0, height=140):
+    s = _s(name, pal, variant)
+    s.rect(-4, -height, 8, height, pal["trunk"])
+    return s
+
+
 # Name of each prop kind and its generator, for level descriptions and the catalogue sheet.
 KINDS = {
     "palm": palm, "broadleaf": broadleaf, "conifer": conifer, "bush": bush, "fern": fern,
@@ -430,5 +450,5 @@ KINDS = {
     "boat": boat, "wave": wave, "river": river, "ground": ground, "hills": hills, "sky": sky,
     "cloud": cloud, "log": log, "crate": crate, "barrel": barrel, "sign": sign,
     "flower": flower, "grass": grass, "drum": drum, "guitar": guitar, "machine": machine,
-    "lamp": lamp,
+    "lamp": lamp, "pinwheel": pinwheel, "stick": stick,
 }

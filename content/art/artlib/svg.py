@@ -103,7 +103,7 @@ class Sprite:
     outline colour. `stroke` is the outline width in user units: 4 reads as a clean line at
     the default zoom and stays thin at the closest."""
 
-    def __init__(self, name, ink, seed=None, stroke=4.0, pivot=(0.5, 0.0), opaque=False,
+    def __init__(self, name, ink, seed=None, stroke=4.0, pivot="origin", opaque=False,
                  outline=True):
         self.name = name
         self.ink = ink

@@ -6,6 +6,8 @@
   art/<theme>/people.svg       sixteen inhabitants composed from the parts pool
 each with its sidecar <file>.art.json (pivots on the base line, collision outlines).
 Deterministic: a second run writes the same bytes (and leaves unchanged files alone).
+--check writes nothing and exits 1 when a committed file differs from what the generators
+make (CI runs it).
 Levels draw their own sheet from the same generators (content/levels/build_level.py)."""
 
 import os
@@ -32,10 +34,10 @@ def write_sheet(folder, base, sprites, row_width=2400):
     sheet.write(os.path.join(folder, base + ".svg"), os.path.join(folder, base + ".art.json"))
 
 
-def main():
-    write_sheet(os.path.join(HERE, "characters"), "parts", characters.part_sprites(), 1200)
+def build(root):
+    write_sheet(os.path.join(root, "characters"), "parts", characters.part_sprites(), 1200)
     for theme, pal in sorted(PALETTES.items()):
-        folder = os.path.join(HERE, theme)
+        folder = os.path.join(root, theme)
         sprites = []
         for kind, fn in props.KINDS.items():
             for v in range(3):
@@ -45,8 +47,27 @@ def main():
                     [fn(kind.capitalize(), pal, 0) for kind, fn in animals.KINDS.items()], 1600)
         write_sheet(folder, "people",
                     [characters.figure(f"Person{i + 1:02}", f"{theme}/{i}") for i in range(16)], 1200)
-    return 0
+
+
+def main(argv):
+    if "--check" not in argv:
+        build(HERE)
+        return 0
+    import tempfile
+    stale = []
+    with tempfile.TemporaryDirectory() as tmp:
+        build(tmp)
+        for folder, _, files in os.walk(tmp):
+            for f in files:
+                made = os.path.join(folder, f)
+                rel = os.path.relpath(made, tmp)
+                mine = os.path.join(HERE, rel)
+                if not os.path.exists(mine) or open(mine, "rb").read() != open(made, "rb").read():
+                    stale.append(rel)
+    for rel in sorted(stale):
+        print(f"make_svg_art: out of date: art/{rel}", file=sys.stderr)
+    return 1 if stale else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -529,12 +529,17 @@ def main(argv):
     content, vorrelund, levels_file, only = here, None, None, []
     it = iter(argv)
     for a in it:
-        if a == "--content":
-            content = next(it)
-        elif a == "--vorrelund":
-            vorrelund = next(it)
-        elif a == "--levels":
-            levels_file = next(it)
+        if a in ("--content", "--vorrelund", "--levels"):
+            v = next(it, None)
+            if not v:
+                print(f"check_content: {a} needs a value", file=sys.stderr)
+                return 2
+            if a == "--content":
+                content = v
+            elif a == "--vorrelund":
+                vorrelund = v
+            else:
+                levels_file = v
         elif a.startswith("--"):
             print(f"check_content: unknown option {a}", file=sys.stderr)
             return 2

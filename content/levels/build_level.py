@@ -35,7 +35,7 @@ from artlib.svg import Rng, Sheet, UNITS_PER_WORLD_UNIT  # noqa: E402
 # renderer draws; "svg": they name the vector sheets (art/levels/<Level>.svg#Sprite).
 SPRITE_FORM = "atlas"
 ATLAS_SCALE = 1.0      # pixels per SVG unit in the props atlas (100 pixels per world unit)
-BACK_SCALE = 0.25      # the backdrop's flat fills stay sharp enough at a quarter
+BACK_SCALE = 0.5       # the backdrop is flat fills and long lines: half the props' density
 BACKDROP_KINDS = {"sky", "hills", "ground", "river"}
 
 # Sorting: backdrop far behind, everything else by its base line (lower is nearer).
@@ -337,10 +337,12 @@ class Level:
              "backgroundColor": self.pal["sky"]},
             {"type": "AudioListener"},
             {"type": "CameraControls", "wantedOrthographicSize": cam.get("orthographicSize", 4),
+             "zoomToFitX": cam.get("zoomToFit", True), "zoomToFitY": cam.get("zoomToFit", True),
              "spriteBounds": {"center": [0, 0, 0], "size": [w, h, 0]}},
             {"type": "CameraPostProcessing"}]))
         objs[-1]["tag"] = "MainCamera"
-        objs[-1]["position"] = [0, 0, -10]
+        start = cam.get("start", [0, 0])
+        objs[-1]["position"] = [start[0], start[1], -10]
         objs.append(self.new_object("ScreenFade", components=[{"type": "ScreenFade"}]))
         objs.append(self.new_object("Interaction", components=[
             {"type": "InteractionManager", "tapSmoke": "templates/TapSmoke.json"}]))

@@ -202,8 +202,126 @@ def duck(name, pal, variant=0, h=60):
     return s
 
 
+def cat(name, pal, variant=0, h=70):
+    s = _s(name, pal, variant)
+    fur = ["#f39a2b", "#7f7f86", "#2b2521", "#fbf4e2"][variant % 4]
+    s.line([(h * 0.25, -h * 0.1), (h * 0.55, -h * 0.2), (h * 0.6, -h * 0.55)], stroke=s.ink, width=10)
+    s.line([(h * 0.25, -h * 0.1), (h * 0.55, -h * 0.2), (h * 0.6, -h * 0.55)], stroke=fur, width=5)
+    s.blob(0, -h * 0.3, h * 0.3, h * 0.3, fur, n=10)
+    for x in (-1, 1):
+        s.poly([(x * h * 0.22, -h * 0.72), (x * h * 0.3, -h * 1.0), (x * h * 0.06, -h * 0.82)], fur, soft=False)
+    s.ellipse(0, -h * 0.7, h * 0.25, h * 0.2, fur)
+    for x in (-1, 1):
+        s.dot(x * h * 0.1, -h * 0.72, h * 0.035)
+        s.line([(x * h * 0.12, -h * 0.64), (x * h * 0.38, -h * 0.66)], width=1.8, soft=False)
+    s.poly([(-h * 0.03, -h * 0.66), (h * 0.03, -h * 0.66), (0, -h * 0.62)], "#f0a0a0", wobble=False)
+    return s
+
+
+def dog(name, pal, variant=0, h=75):
+    s = _s(name, pal, variant)
+    fur, ear = [("#c98e66", "#7d4e33"), ("#fbf4e2", "#2b2521"), ("#8a5a3c", "#5c3a26")][variant % 3]
+    s.blob(0, -h * 0.35, h * 0.45, h * 0.25, fur, n=10)
+    for x in (-0.3, -0.1, 0.15, 0.35):
+        s.rect(x * h - 5, -h * 0.2, 10, h * 0.2, fur)
+    s.line([(-h * 0.42, -h * 0.45), (-h * 0.6, -h * 0.7)], stroke=s.ink, width=9)
+    s.line([(-h * 0.42, -h * 0.45), (-h * 0.6, -h * 0.7)], stroke=fur, width=4)
+    s.ellipse(h * 0.42, -h * 0.68, h * 0.22, h * 0.2, fur)
+    s.blob(h * 0.6, -h * 0.6, h * 0.12, h * 0.09, fur, n=8)
+    s.dot(h * 0.7, -h * 0.63, h * 0.04)
+    s.blob(h * 0.3, -h * 0.65, h * 0.08, h * 0.17, ear, n=8)
+    s.dot(h * 0.46, -h * 0.74, h * 0.035)
+    return s
+
+
+def cow(name, pal, variant=0, h=110):
+    s = _s(name, pal, variant)
+    s.blob(0, -h * 0.55, h * 0.55, h * 0.3, "#fbf4e2", n=12)
+    for x, y, r in ((-0.2, -0.6, 0.12), (0.15, -0.5, 0.1), (0.3, -0.68, 0.07)):
+        s.blob(x * h, y * h, r * h, r * h * 0.8, "#2b2521", n=8, stroke="none")
+    for x in (-0.4, -0.2, 0.2, 0.4):
+        s.rect(x * h - 7, -h * 0.3, 14, h * 0.3, "#fbf4e2")
+    s.ellipse(h * 0.6, -h * 0.75, h * 0.18, h * 0.2, "#fbf4e2")
+    s.ellipse(h * 0.66, -h * 0.62, h * 0.13, h * 0.08, "#f3a6c8")
+    for x in (0.5, 0.72):
+        s.poly([(x * h, -h * 0.92), (x * h + 4, -h * 1.05), (x * h + 8, -h * 0.92)], "#e9d2a6", wobble=False)
+    s.dot(h * 0.56, -h * 0.8, h * 0.025)
+    s.dot(h * 0.68, -h * 0.8, h * 0.025)
+    return s
+
+
+def chicken(name, pal, variant=0, h=60):
+    s = _s(name, pal, variant)
+    body = ["#fbf4e2", "#c8893e"][variant % 2]
+    s.poly([(-h * 0.45, -h * 0.5), (-h * 0.55, -h * 0.85), (-h * 0.3, -h * 0.6)], body, soft=True)
+    s.blob(0, -h * 0.42, h * 0.38, h * 0.3, body, n=10)
+    s.blob(h * 0.28, -h * 0.78, h * 0.16, h * 0.16, body, n=9)
+    s.poly([(h * 0.22, -h * 0.92), (h * 0.28, -h * 1.04), (h * 0.34, -h * 0.94), (h * 0.4, -h * 1.02),
+            (h * 0.4, -h * 0.88)], "#e23b2e", soft=True)
+    s.poly([(h * 0.42, -h * 0.8), (h * 0.56, -h * 0.76), (h * 0.42, -h * 0.72)], "#f2a33a", wobble=False)
+    s.dot(h * 0.32, -h * 0.82, h * 0.03)
+    s.line([(-h * 0.05, -h * 0.12), (-h * 0.05, 0)], stroke="#f2a33a", width=4)
+    s.line([(h * 0.1, -h * 0.12), (h * 0.1, 0)], stroke="#f2a33a", width=4)
+    return s
+
+
+def fish(name, pal, variant=0, length=90):
+    s = _s(name, pal, variant)
+    L = length
+    col = ["#f39a2b", "#6aa0e0", "#e2467a"][variant % 3]
+    s.poly([(-L * 0.5, -L * 0.45), (-L * 0.3, -L * 0.3), (-L * 0.5, -L * 0.12)], col, soft=False)
+    s.blob(0, -L * 0.3, L * 0.35, L * 0.22, col, n=10)
+    s.line([(-L * 0.05, -L * 0.48), (-L * 0.05, -L * 0.12)], stroke="#fbf4e2", width=5, soft=False)
+    s.eye(L * 0.18, -L * 0.34, L * 0.05)
+    return s
+
+
+def crab(name, pal, variant=0, h=50):
+    s = _s(name, pal, variant)
+    red = "#e5553f"
+    for x in (-1, 1):
+        for k in range(3):
+            s.line([(x * h * 0.3, -h * 0.3 + k * 6), (x * h * 0.6, -h * 0.05 + k * 2)], width=3.5, soft=False)
+        s.line([(x * h * 0.35, -h * 0.45), (x * h * 0.55, -h * 0.8)], width=4)
+        s.blob(x * h * 0.6, -h * 0.9, h * 0.14, h * 0.12, red, n=8)
+    s.ellipse(0, -h * 0.38, h * 0.42, h * 0.26, red)
+    for x in (-1, 1):
+        s.line([(x * h * 0.1, -h * 0.6), (x * h * 0.12, -h * 0.78)], width=3)
+        s.eye(x * h * 0.12, -h * 0.8, h * 0.06)
+    return s
+
+
+def penguin(name, pal, variant=0, h=80):
+    s = _s(name, pal, variant)
+    s.ellipse(0, -h * 0.48, h * 0.3, h * 0.46, "#2b2521")
+    s.ellipse(0, -h * 0.4, h * 0.2, h * 0.32, "#fbf4e2")
+    s.eye(-h * 0.08, -h * 0.78, h * 0.05)
+    s.eye(h * 0.08, -h * 0.78, h * 0.05)
+    s.poly([(-h * 0.06, -h * 0.7), (h * 0.06, -h * 0.7), (0, -h * 0.62)], "#f2a33a", wobble=False)
+    for x in (-1, 1):
+        s.ellipse(x * h * 0.1, -h * 0.02, h * 0.1, h * 0.04, "#f2a33a")
+    return s
+
+
+def teddy(name, pal, variant=0, h=70):
+    s = _s(name, pal, variant)
+    fur = ["#c98e66", "#e9d2a6", "#8a6bbf"][variant % 3]
+    s.ellipse(0, -h * 0.3, h * 0.28, h * 0.3, fur)
+    for x in (-1, 1):
+        s.ellipse(x * h * 0.3, -h * 0.35, h * 0.1, h * 0.16, fur)
+        s.ellipse(x * h * 0.18, -h * 0.05, h * 0.12, h * 0.08, fur)
+        s.ellipse(x * h * 0.2, -h * 0.92, h * 0.08, h * 0.08, fur)
+    s.ellipse(0, -h * 0.75, h * 0.24, h * 0.21, fur)
+    s.ellipse(0, -h * 0.7, h * 0.1, h * 0.08, "#fbf4e2")
+    s.dot(0, -h * 0.73, h * 0.03)
+    s.dot(-h * 0.09, -h * 0.8, h * 0.03)
+    s.dot(h * 0.09, -h * 0.8, h * 0.03)
+    return s
+
+
 KINDS = {
     "parrot": parrot, "toucan": toucan, "owl": owl, "monkey": monkey, "snake": snake,
     "frog": frog, "beetle": beetle, "lily": lily, "butterfly": butterfly,
-    "crocodile": crocodile, "duck": duck,
+    "crocodile": crocodile, "duck": duck, "cat": cat, "dog": dog, "cow": cow,
+    "chicken": chicken, "fish": fish, "crab": crab, "penguin": penguin, "teddy": teddy,
 }

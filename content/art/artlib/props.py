@@ -244,7 +244,8 @@ def wave(name, pal, variant=0, width=260):
 
 
 def river(name, pal, variant=0, width=1600, depth=160):
-    s = _s(name, pal, variant, opaque=True)
+    # Not opaque: the convex outline takes in the dips of the wavy top edge.
+    s = _s(name, pal, variant)
     r = s.rng
     top = [(-width / 2 + width * i / 10, -depth + r.jitter(14)) for i in range(11)]
     s.poly([(-width / 2, 0)] + top + [(width / 2, 0)], pal["water"], wobble=False)
@@ -257,7 +258,7 @@ def river(name, pal, variant=0, width=1600, depth=160):
 
 def ground(name, pal, variant=0, width=4000, height=600, colour="ground"):
     """A band of ground whose top edge rolls gently; opaque, drawn behind everything."""
-    s = _s(name, pal, variant, opaque=True)
+    s = _s(name, pal, variant)
     r = s.rng
     top = []
     n = 16

@@ -74,6 +74,55 @@ def smooth_open(points):
     return "".join(d)
 
 
+def sample_open(points, per_segment=6):
+    """Points along the Catmull-Rom curve through the points (the curve smooth_open draws)."""
+    n = len(points)
+    if n < 3:
+        return list(points)
+    out = [points[0]]
+    for i in range(n - 1):
+        p0 = points[max(i - 1, 0)]
+        p1, p2 = points[i], points[i + 1]
+        p3 = points[min(i + 2, n - 1)]
+        c1 = (p1[0] + (p2[0] - p0[0]) / 6, p1[1] + (p2[1] - p0[1]) / 6)
+        c2 = (p2[0] - (p3[0] - p1[0]) / 6, p2[1] - (p3[1] - p1[1]) / 6)
+        for k in range(1, per_segment + 1):
+            t = k / per_segment
+            u = 1 - t
+            out.append((u ** 3 * p1[0] + 3 * u * u * t * c1[0] + 3 * u * t * t * c2[0] + t ** 3 * p2[0],
+                        u ** 3 * p1[1] + 3 * u * u * t * c1[1] + 3 * u * t * t * c2[1] + t ** 3 * p2[1]))
+    return out
+
+
+def stroke_outline(points, r):
+    """The outline of a stroke of half width r along the points, with round ends."""
+    pts = [points[0]]
+    for p in points[1:]:
+        if math.dist(p, pts[-1]) > 1e-6:
+            pts.append(p)
+    if len(pts) == 1:
+        x, y = pts[0]
+        return [(x + r * math.cos(a * math.pi / 4), y + r * math.sin(a * math.pi / 4)) for a in range(8)]
+
+    def normal(i):
+        a = pts[max(i - 1, 0)]
+        b = pts[min(i + 1, len(pts) - 1)]
+        dx, dy = b[0] - a[0], b[1] - a[1]
+        n = math.hypot(dx, dy) or 1
+        return -dy / n, dx / n
+
+    left = [(x + nx * r, y + ny * r) for (x, y), (nx, ny) in ((p, normal(i)) for i, p in enumerate(pts))]
+    right = [(x - nx * r, y - ny * r) for (x, y), (nx, ny) in ((p, normal(i)) for i, p in enumerate(pts))]
+
+    def cap(centre, frm):
+        # Half a circle from the side `frm` round to the other, away from the line.
+        a0 = math.atan2(frm[1] - centre[1], frm[0] - centre[0])
+        return [(centre[0] + r * math.cos(a0 - k * math.pi / 4), centre[1] + r * math.sin(a0 - k * math.pi / 4))
+                for k in range(1, 4)]
+
+    return left + cap(pts[-1], left[-1]) + right[::-1] + cap(pts[0], right[0])
+
+
 def straight_closed(points):
     return "M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in points) + "Z"
 
@@ -175,10 +224,14 @@ class Sprite:
                 d = smooth_closed(mv)
             elif kind == "straight":
                 d = straight_closed(mv)
-            elif kind == "open":
-                d = smooth_open(mv)
-            elif kind == "polyline":
-                d = "M" + " L".join(f"{fmt(x)},{fmt(y)}" for x, y in mv)
+            elif kind in ("open", "polyline"):
+                # Strokes are drawn as filled outlines: a shape with no area (an open path)
+                # gets a wrong bounding box from some renderers (librsvg 2.54 stretches it
+                # to the document's origin), and the box decides the sprite's extent.
+                line = sample_open(mv) if kind == "open" else mv
+                out.append(f'{indent}<path d="{straight_closed(stroke_outline(line, w / 2))}" '
+                           f'fill="{s}"/>')
+                continue
             elif kind == "circle":
                 (x0, y0), (x1, y1) = mv
                 cx, cy, r = (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2

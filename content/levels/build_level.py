@@ -36,7 +36,7 @@ from artlib.svg import Rng, Sheet, UNITS_PER_WORLD_UNIT  # noqa: E402
 SPRITE_FORM = "atlas"
 ATLAS_SCALE = 1.0      # pixels per SVG unit in the props atlas (100 pixels per world unit)
 BACK_SCALE = 0.5       # the backdrop is flat fills and long lines: half the props' density
-BACKDROP_KINDS = {"sky", "hills", "ground", "river"}
+BACKDROP_KINDS = {"sky", "hills", "hill", "ground", "river"}
 
 # Sorting: backdrop far behind, everything else by its base line (lower is nearer).
 ORDER_BACKDROP = -30000
@@ -111,10 +111,29 @@ class Level:
         for i in range(figures.get("count", 0)):
             specs[f"Person{i + 1:02}"] = {"kind": "figure", "seed": f"{self.seed}/person/{i}"}
         front, back = Sheet(row_width=4000), Sheet(row_width=12000)
+        self.tiles = {}
+        self.tile_names = set()
         for name, spec in specs.items():
+            part = "back" if spec["kind"] in BACKDROP_KINDS else "front"
+            n = spec.get("tiles", 1)
+            if n > 1:
+                # A long band in tiles: a sprite larger than a texture page would be drawn
+                # at a lower resolution; each tile is a part of the same band.
+                width = spec.get("params", {}).get("width", 4000)
+                self.tiles[name] = []
+                for i in range(n):
+                    x0, x1 = -width / 2 + width * i / n, -width / 2 + width * (i + 1) / n
+                    # Tiles overlap a little so that their soft edges never show a seam.
+                    tile = dict(spec, params=dict(spec.get("params", {}), span=[x0 - 8, x1 + 8]))
+                    s = make_sprite(f"{name}{i + 1}", tile, self.pal, self.seed)
+                    (back if part == "back" else front).add(s)
+                    self.sprites[s.name] = (s, part)
+                    self.tile_names.add(s.name)
+                    self.tiles[name].append((s.name, (x0 + x1) / 2 / UNITS_PER_WORLD_UNIT))
+                continue
             s = make_sprite(name, spec, self.pal, self.seed)
-            (back if spec["kind"] in BACKDROP_KINDS else front).add(s)
-            self.sprites[name] = (s, "back" if spec["kind"] in BACKDROP_KINDS else "front")
+            (back if part == "back" else front).add(s)
+            self.sprites[name] = (s, part)
         folder = os.path.join(CONTENT, "art", "levels")
         self.sheet_paths = {}
         for part, sheet, scale in (("front", front, ATLAS_SCALE), ("back", back, BACK_SCALE)):
@@ -140,6 +159,11 @@ class Level:
         for s, dx, dy, (x0, y0, x1, y1) in placed:
             px0, py0 = math.floor(x0 * scale), math.floor(y0 * scale)
             px1, py1 = math.ceil(x1 * scale), math.ceil(y1 * scale)
+            if s.name in self.tile_names:
+                # The rectangle stops short of the tile's soft ends, inside its overlap with
+                # the next tile: filtering at a rectangle's edge then reads opaque texels of
+                # the same band, never transparent black (a dark seam).
+                px0, px1 = px0 + 3, px1 - 3
             bx0, by0, bx1, by1 = s.bounds()
             # The pivot is the sprite's own origin, measured in the rounded pixel rect.
             ox, oy = (dx * scale - px0), (dy * scale - py0)
@@ -351,9 +375,12 @@ class Level:
 
         back = []
         for i, b in enumerate(d.get("backdrop", [])):
-            o = self.new_object(b.get("name", b["art"]), b["at"], b.get("scale"),
-                                [self.renderer(b["art"], ORDER_BACKDROP + i)])
-            back.append(o)
+            pieces = self.tiles.get(b["art"], [(b["art"], 0.0)])
+            for art, dx in pieces:
+                name = b.get("name", b["art"]) + (f" {art[len(b['art']):]}" if len(pieces) > 1 else "")
+                o = self.new_object(name, (b["at"][0] + dx, b["at"][1]), b.get("scale"),
+                                    [self.renderer(art, ORDER_BACKDROP + i)])
+                back.append(o)
         drawing = [self.new_object("Backdrop", children=back)]
         for p in d.get("props", []):
             drawing.append(self.place(p, p.get("name", p["art"])))

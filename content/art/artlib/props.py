@@ -5,7 +5,7 @@ SVG user units, 100 to a world unit."""
 
 import math
 
-from .svg import Sprite
+from .svg import Rng, Sprite
 
 
 def _s(name, pal, variant, **kw):
@@ -243,30 +243,66 @@ def wave(name, pal, variant=0, width=260):
     return s
 
 
-def river(name, pal, variant=0, width=1600, depth=160):
-    # Not opaque: the convex outline takes in the dips of the wavy top edge.
+def _grid_noise(seed, x, spacing, amp):
+    """Smooth noise along x: seeded values on a grid, joined by straight lines. The same
+    x gives the same value in every tile of a band, so tiles meet without a step."""
+    i = math.floor(x / spacing)
+    k = x / spacing - i
+    a = Rng(f"{seed}/{i}").uniform(-amp, amp)
+    b = Rng(f"{seed}/{i + 1}").uniform(-amp, amp)
+    return a + (b - a) * k
+
+
+def _band(s, x0, x1, top, fill, lines=("top",), step=25):
+    """A horizontal band from the base line (y = 0) up to top(x), between x0 and x1 of the
+    whole band, drawn relative to the middle of [x0, x1]. Only the long edges get an outline
+    (no edge at the tile's ends), so tiles placed side by side read as one band."""
+    cx = (x0 + x1) / 2
+    n = max(2, int(math.ceil((x1 - x0) / step)))
+    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
+    edge = [(x - cx, top(x)) for x in xs]
+    s.poly([(x0 - cx, 0)] + edge + [(x1 - cx, 0)], fill, stroke="none", wobble=False)
+    if "top" in lines:
+        s.line(edge, soft=False)
+    if "bottom" in lines:
+        s.line([(x0 - cx, 0), (x1 - cx, 0)], soft=False)
+
+
+def river(name, pal, variant=0, width=1600, depth=160, span=None):
+    """Water with a wavy far bank and a straight near bank; `span` ([x0, x1] of the whole
+    width) draws one tile of it."""
     s = _s(name, pal, variant)
-    r = s.rng
-    top = [(-width / 2 + width * i / 10, -depth + r.jitter(14)) for i in range(11)]
-    s.poly([(-width / 2, 0)] + top + [(width / 2, 0)], pal["water"], wobble=False)
-    for i in range(7):
-        x = -width / 2 + width * (i + 0.5) / 7 + r.jitter(40)
+    x0, x1 = span or (-width / 2, width / 2)
+    seed = f"river/{variant}"
+    _band(s, x0, x1, lambda x: -depth + _grid_noise(seed, x, width / 10, 14), pal["water"],
+          lines=("top", "bottom"))
+    r = Rng(f"{seed}/ripples")
+    cx = (x0 + x1) / 2
+    for i in range(max(1, int(width / 230))):
+        x = -width / 2 + width * (i + 0.5) / max(1, int(width / 230)) + r.jitter(40)
         y = -depth * r.uniform(0.3, 0.7)
-        s.line([(x - 40, y), (x, y - 8), (x + 40, y)], stroke=pal["light"], width=5)
+        if x0 + 45 <= x <= x1 - 45:
+            s.line([(x - 40 - cx, y), (x - cx, y - 8), (x + 40 - cx, y)], stroke=pal["light"], width=5)
     return s
 
 
-def ground(name, pal, variant=0, width=4000, height=600, colour="ground"):
-    """A band of ground whose top edge rolls gently; opaque, drawn behind everything."""
+def ground(name, pal, variant=0, width=4000, height=600, colour="ground", span=None):
+    """A band of ground whose top edge rolls gently, drawn behind everything; `span` draws
+    one tile of it."""
     s = _s(name, pal, variant)
-    r = s.rng
-    top = []
-    n = 16
-    for i in range(n + 1):
-        t = i / n
-        top.append((-width / 2 + width * t,
-                    -height + 40 * math.sin(t * math.pi * 3 + variant) + r.jitter(12)))
-    s.poly([(-width / 2, 0)] + top + [(width / 2, 0)], pal[colour], wobble=False)
+    x0, x1 = span or (-width / 2, width / 2)
+    seed = f"ground/{variant}"
+    _band(s, x0, x1, lambda x: -height + 40 * math.sin((x / width + 0.5) * math.pi * 3 + variant)
+          + _grid_noise(seed, x, width / 16, 12), pal[colour])
+    return s
+
+
+def hill(name, pal, variant=0, width=700, height=400):
+    """One rounded hill on its base line (a backdrop places several, overlapping)."""
+    s = _s(name, pal, variant)
+    w, h = width, height
+    s.poly([(-w * 0.7, 0), (-w * 0.35, -h * 0.7), (0, -h), (w * 0.35, -h * 0.72), (w * 0.7, 0)],
+           pal["foliage"] if variant % 2 else pal["ground2"], soft=True, wobble=False)
     return s
 
 
@@ -448,7 +484,7 @@ def stick(name, pal, variant=0, height=140):
 KINDS = {
     "palm": palm, "broadleaf": broadleaf, "conifer": conifer, "bush": bush, "fern": fern,
     "rock": rock, "house": house, "hut": hut, "fence": fence, "tent": tent, "jeep": jeep,
-    "boat": boat, "wave": wave, "river": river, "ground": ground, "hills": hills, "sky": sky,
+    "boat": boat, "wave": wave, "river": river, "ground": ground, "hills": hills, "hill": hill, "sky": sky,
     "cloud": cloud, "log": log, "crate": crate, "barrel": barrel, "sign": sign,
     "flower": flower, "grass": grass, "drum": drum, "guitar": guitar, "machine": machine,
     "lamp": lamp, "pinwheel": pinwheel, "stick": stick,

@@ -110,7 +110,8 @@ class Level:
         specs = dict(self.d.get("art", {}))
         for i in range(figures.get("count", 0)):
             specs[f"Person{i + 1:02}"] = {"kind": "figure", "seed": f"{self.seed}/person/{i}"}
-        front, back = Sheet(row_width=4000), Sheet(row_width=12000)
+        front = Sheet(row_width=4000, snap=1 / ATLAS_SCALE)
+        back = Sheet(row_width=12000, snap=1 / BACK_SCALE)
         self.tiles = {}
         self.tile_names = set()
         for name, spec in specs.items():

@@ -258,8 +258,8 @@ def _band(s, x0, x1, top, fill, lines=("top",), step=25):
     whole band, drawn relative to the middle of [x0, x1]. Only the long edges get an outline
     (no edge at the tile's ends), so tiles placed side by side read as one band."""
     cx = (x0 + x1) / 2
-    n = max(2, int(math.ceil((x1 - x0) / step)))
-    xs = [x0 + (x1 - x0) * i / n for i in range(n + 1)]
+    # Sampled on one grid for the whole band, so neighbouring tiles trace the same edge.
+    xs = [x0] + [k * step for k in range(math.floor(x0 / step) + 1, math.ceil(x1 / step))] + [x1]
     edge = [(x - cx, top(x)) for x in xs]
     s.poly([(x0 - cx, 0)] + edge + [(x1 - cx, 0)], fill, stroke="none", wobble=False)
     if "top" in lines:

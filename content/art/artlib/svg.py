@@ -251,11 +251,15 @@ class Sheet:
     """A file of sprites: each a top-level `<g id>` at its own place in a grid, the sidecar
     beside it. `single` writes one sprite as a whole document (its id key is "")."""
 
-    def __init__(self, background=None, gap=40, row_width=2400):
+    def __init__(self, background=None, gap=40, row_width=2400, snap=1.0):
         self.sprites = []
         self.background = background
         self.gap = gap
         self.row_width = row_width
+        # Each sprite's origin lands on a multiple of `snap` units: rasterised at 1 / snap
+        # texels a unit, every sprite then has the same sub-texel phase, and the tiles of a
+        # band line up to the texel.
+        self.snap = snap
 
     def add(self, sprite):
         if any(s.name == sprite.name for s in self.sprites):
@@ -275,10 +279,11 @@ class Sheet:
                 x = self.gap
                 y += shelf + self.gap
                 shelf = 0
-            dx, dy = x - x0, y - y0
-            placed.append((s, dx, dy, (x, y, x + w, y + h)))
-            x += w + self.gap
-            shelf = max(shelf, h)
+            dx = math.ceil((x - x0) / self.snap) * self.snap
+            dy = math.ceil((y - y0) / self.snap) * self.snap
+            placed.append((s, dx, dy, (x0 + dx, y0 + dy, x1 + dx, y1 + dy)))
+            x = x1 + dx + self.gap
+            shelf = max(shelf, y1 + dy - y)
         return placed, self.row_width, y + shelf + self.gap
 
     def write(self, svg_path, sidecar_path):

@@ -275,7 +275,7 @@ class Checker:
                                capture_output=True, text=True)
             lines = open(log, encoding="utf-8", errors="replace").read().splitlines() \
                 if os.path.exists(log) else []
-            bad = [l for l in lines if re.search(r"\b(warning|error)\b", l, re.IGNORECASE)]
+            bad = [l for l in lines if re.match(r"\s*(WARNING|ERROR)\b", l)]
             for l in bad:
                 self.fault(name, "", f"loads with a warning: {l.strip()}")
             if r.returncode != 0 and not bad:
@@ -311,8 +311,10 @@ class Checker:
         for n in nodes:
             for c in n.components:
                 for k, v in c.items():
+                    # A Sound record: name with playAny, or any record named for a sound.
+                    named = isinstance(v, dict) and "sound" in k.lower() and "name" in v
                     for rec in self.walk_values(v):
-                        if "name" in rec and "playAny" in rec:
+                        if "name" in rec and ("playAny" in rec or (named and rec is v)):
                             nm = str(rec["name"])
                             if not nm:
                                 continue

@@ -480,6 +480,132 @@ def stick(name, pal, variant=0, height=140):
     return s
 
 
+def car(name, pal, variant=0, width=230):
+    s = _s(name, pal, variant)
+    w = width
+    body = [pal["accent"], pal["cloth"], pal["accent2"], pal["light"]][variant % 4]
+    s.poly([(-w / 2, -28), (-w / 2, -70), (-w * 0.3, -76), (-w * 0.18, -120), (w * 0.2, -120),
+            (w * 0.32, -76), (w / 2, -68), (w / 2, -28)], body, soft=False)
+    s.poly([(-w * 0.14, -80), (-w * 0.08, -112), (0, -112), (0, -80)], pal["water"])
+    s.poly([(w * 0.04, -80), (w * 0.04, -112), (w * 0.16, -112), (w * 0.24, -80)], pal["water"])
+    for x in (-w * 0.28, w * 0.28):
+        s.ellipse(x, -28, 26, 26, pal["ink"])
+        s.ellipse(x, -28, 10, 10, pal["rock"])
+    s.rect(w / 2 - 14, -64, 12, 10, pal["accent2"])
+    return s
+
+
+def bus(name, pal, variant=0, width=420):
+    s = _s(name, pal, variant)
+    w = width
+    body = [pal["accent2"], pal["accent"], pal["cloth"]][variant % 3]
+    s.rect(-w / 2, -190, w, 160, body)
+    for i in range(5):
+        s.rect(-w / 2 + 20 + i * (w - 40) / 5, -170, (w - 40) / 5 - 12, 60, pal["water"])
+    s.rect(w / 2 - 50, -100, 36, 70, pal["water"])
+    for x in (-w * 0.3, w * 0.28):
+        s.ellipse(x, -30, 30, 30, pal["ink"])
+        s.ellipse(x, -30, 12, 12, pal["rock"])
+    return s
+
+
+def tractor(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    body = [pal["accent"], pal["foliage2"], pal["cloth"]][variant % 3]
+    s.rect(-40, -130, 150, 60, body)
+    s.rect(-60, -200, 80, 100, body)
+    s.rect(-48, -188, 56, 50, pal["water"])
+    s.rect(70, -160, 12, 40, pal["ink"])
+    s.ellipse(-40, -62, 60, 60, pal["ink"])
+    s.ellipse(-40, -62, 24, 24, pal["accent2"])
+    s.ellipse(90, -34, 34, 34, pal["ink"])
+    s.ellipse(90, -34, 13, 13, pal["accent2"])
+    return s
+
+
+def sled(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    s.rect(-70, -44, 140, 16, [pal["accent"], pal["trunk"]][variant % 2])
+    s.line([(-80, -6), (60, -6), (86, -26)], width=6, soft=True)
+    for x in (-45, 35):
+        s.line([(x, -28), (x, -8)], width=5, soft=False)
+    return s
+
+
+def snowman(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    s.ellipse(0, -55, 58, 55, pal["light"])
+    s.ellipse(0, -145, 42, 40, pal["light"])
+    s.ellipse(0, -215, 30, 29, pal["light"])
+    s.dot(-10, -222, 4)
+    s.dot(10, -222, 4)
+    s.poly([(0, -214), (30, -208), (0, -204)], pal["accent2"], wobble=False)
+    for y in (-160, -135):
+        s.dot(0, y, 5)
+    s.rect(-26, -262, 52, 20, pal["ink"])
+    s.rect(-36, -246, 72, 8, pal["ink"])
+    s.line([(-40, -150), (-90, -185)], stroke=pal["trunk"], width=6)
+    s.line([(40, -150), (90, -180)], stroke=pal["trunk"], width=6)
+    return s
+
+
+def umbrella(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    s.rect(-4, -230, 8, 230, pal["light"])
+    cols = [pal["accent"], pal["light"], pal["cloth"], pal["accent2"]]
+    pts = [(-130 + 52 * i, -200 + 14 * abs(i - 2.5) ** 1.5) for i in range(6)]
+    for i in range(5):
+        s.poly([(0, -270), pts[i], pts[i + 1]], cols[(i + variant) % 4], soft=False, wobble=False)
+    return s
+
+
+def lighthouse(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    s.poly([(-60, 0), (-36, -380), (36, -380), (60, 0)], pal["light"], soft=False)
+    for k in range(3):
+        y0 = -60 - k * 120
+        f0, f1 = (y0 + 380) / 380, (y0 - 50 + 380) / 380
+        s.poly([(-36 - 24 * f0, y0), (-36 - 24 * f1, y0 - 50), (36 + 24 * f1, y0 - 50), (36 + 24 * f0, y0)],
+               pal["accent"], soft=False, wobble=False)
+    s.rect(-30, -440, 60, 60, pal["accent2"])
+    s.poly([(-42, -440), (0, -480), (42, -440)], pal["accent"])
+    s.rect(-50, -384, 100, 10, pal["ink"])
+    return s
+
+
+def keyboard(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    s.rect(-110, -110, 220, 36, pal["ink"])
+    s.rect(-100, -98, 200, 22, pal["light"])
+    for i in range(1, 10):
+        x = -100 + i * 20
+        s.line([(x, -98), (x, -76)], width=2, soft=False)
+    for x in (-90, -70, -30, -10, 10, 50, 70):
+        s.rect(x + 3, -98, 10, 13, pal["ink"], wobble=False)
+    for x in (-80, 80):
+        s.line([(x, -74), (x * 1.15, 0)], width=6, soft=False)
+    return s
+
+
+def microphone(name, pal, variant=0):
+    s = _s(name, pal, variant)
+    s.line([(0, 0), (0, -200)], width=6, soft=False)
+    s.line([(-40, 0), (40, 0)], width=6, soft=False)
+    s.ellipse(0, -214, 14, 18, pal["rock"])
+    return s
+
+
+def conveyor(name, pal, variant=0, length=400):
+    s = _s(name, pal, variant)
+    L = length
+    for x in (-L * 0.4, L * 0.4):
+        s.rect(x - 8, -60, 16, 60, pal["rock"])
+    s.rect(-L / 2, -90, L, 34, pal["ink"])
+    for i in range(7):
+        s.ellipse(-L / 2 + 20 + i * (L - 40) / 6, -73, 12, 12, pal["rock"])
+    return s
+
+
 # Name of each prop kind and its generator, for level descriptions and the catalogue sheet.
 KINDS = {
     "palm": palm, "broadleaf": broadleaf, "conifer": conifer, "bush": bush, "fern": fern,
@@ -487,5 +613,8 @@ KINDS = {
     "boat": boat, "wave": wave, "river": river, "ground": ground, "hills": hills, "hill": hill, "sky": sky,
     "cloud": cloud, "log": log, "crate": crate, "barrel": barrel, "sign": sign,
     "flower": flower, "grass": grass, "drum": drum, "guitar": guitar, "machine": machine,
-    "lamp": lamp, "pinwheel": pinwheel, "stick": stick,
+    "lamp": lamp, "pinwheel": pinwheel, "stick": stick, "car": car, "bus": bus,
+    "tractor": tractor, "sled": sled, "snowman": snowman, "umbrella": umbrella,
+    "lighthouse": lighthouse, "keyboard": keyboard, "microphone": microphone,
+    "conveyor": conveyor,
 }

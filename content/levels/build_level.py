@@ -52,11 +52,17 @@ def rel(path):
 
 
 class Output:
-    """Collects files; writes those whose bytes changed, or in check mode lists them."""
+    """Collects a level's files and writes them only once the whole level has built, so a
+    description with a fault leaves every earlier output as it was. Files whose bytes did
+    not change are not rewritten; in check mode nothing is written and the out-of-date
+    files are listed."""
 
     def __init__(self, check):
         self.check = check
         self.stale = []
+        self.pending = []
+        import tempfile
+        self.scratch = tempfile.mkdtemp(prefix="build_level-")
 
     def text(self, path, text):
         data = text.encode("utf-8")
@@ -69,10 +75,28 @@ class Output:
         if self.check:
             self.stale.append(rel(path))
             return
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path + ".tmp", "wb") as f:
-            f.write(data)
-        os.replace(path + ".tmp", path)
+        self.pending.append((path, data, None))
+
+    def file(self, path, made):
+        """A file made in the scratch folder, moved into place on commit."""
+        self.pending.append((path, None, made))
+
+    def commit(self):
+        for path, data, made in self.pending:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            if made is not None:
+                os.replace(made, path)
+                continue
+            with open(path + ".tmp", "wb") as f:
+                f.write(data)
+            os.replace(path + ".tmp", path)
+        self.pending = []
+
+    def discard(self):
+        self.pending = []
+
+    def close(self):
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
 
 def make_sprite(name, spec, pal, level_seed):
@@ -140,21 +164,23 @@ class Level:
         for part, sheet, scale in (("front", front, ATLAS_SCALE), ("back", back, BACK_SCALE)):
             base = self.name if part == "front" else self.name + "-back"
             svg = os.path.join(folder, base + ".svg")
-            placed = self.write_sheet(sheet, svg, os.path.join(folder, base + ".art.json"))
+            placed, svg_text = self.write_sheet(sheet, svg, os.path.join(folder, base + ".art.json"))
             self.sheet_paths[part] = base
-            self.write_atlas(placed, svg, os.path.join(folder, base), scale)
+            self.write_atlas(placed, svg_text, os.path.join(folder, base), scale)
 
     def write_sheet(self, sheet, svg, sidecar):
-        # Render to memory through a scratch folder so check mode writes nothing.
-        import tempfile
-        with tempfile.TemporaryDirectory() as tmp:
-            a, b = os.path.join(tmp, "s.svg"), os.path.join(tmp, "s.json")
-            placed = sheet.write(a, b)
-            self.out.text(svg, open(a, encoding="utf-8").read())
-            self.out.text(sidecar, open(b, encoding="utf-8").read())
-        return placed
+        """Writes the sheet and its sidecar; answers the layout and the SVG text."""
+        a = os.path.join(self.out.scratch, os.path.basename(svg))
+        b = os.path.join(self.out.scratch, os.path.basename(sidecar))
+        placed = sheet.write(a, b)
+        with open(a, encoding="utf-8") as f:
+            svg_text = f.read()
+        self.out.text(svg, svg_text)
+        with open(b, encoding="utf-8") as f:
+            self.out.text(sidecar, f.read())
+        return placed, svg_text
 
-    def write_atlas(self, placed, svg, base, scale):
+    def write_atlas(self, placed, svg_text, base, scale):
         sprites = []
         width = height = 0
         for s, dx, dy, (x0, y0, x1, y1) in placed:
@@ -181,8 +207,7 @@ class Level:
         # The picture is redrawn only when its SVG changed (the stamp holds the SVG's bytes'
         # digest), so an incremental build of an unchanged level runs no rasteriser.
         import hashlib
-        digest = hashlib.sha256(open(svg, "rb").read() if os.path.exists(svg) else b"").hexdigest()
-        digest += f" {scale}\n"
+        digest = hashlib.sha256(svg_text.encode("utf-8")).hexdigest() + f" {scale}\n"
         current = open(stamp).read() if os.path.exists(stamp) else ""
         if current == digest and os.path.exists(png):
             return
@@ -191,8 +216,15 @@ class Level:
             return
         if shutil.which("rsvg-convert") is None:
             raise LevelError("rsvg-convert (Debian librsvg2-bin) is needed to draw the atlases")
-        subprocess.run(["rsvg-convert", "-z", str(scale), "-o", png + ".tmp", svg], check=True)
-        os.replace(png + ".tmp", png)
+        src = os.path.join(self.out.scratch, os.path.basename(base) + ".svg")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write(svg_text)
+        made = os.path.join(self.out.scratch, os.path.basename(png))
+        r = subprocess.run(["rsvg-convert", "-z", str(scale), "-o", made, src], capture_output=True,
+                           text=True)
+        if r.returncode != 0:
+            raise LevelError(f"rsvg-convert could not draw {rel(png)}: {r.stderr.strip()}")
+        self.out.file(png, made)
         self.out.text(stamp, digest)
 
     def sprite_ref(self, art):
@@ -481,9 +513,12 @@ def main(argv):
         path = os.path.join(HERE, n + ".level.json")
         try:
             Level(path, out).build()
+            out.commit()
         except (LevelError, KeyError, ValueError, OSError) as e:
+            out.discard()
             print(f"build_level: {n}: {e}", file=sys.stderr)
             failed = True
+    out.close()
     if check and out.stale:
         for p in out.stale:
             print(f"build_level: out of date: {p}", file=sys.stderr)

@@ -169,12 +169,12 @@ def butterfly(name, pal, variant=0, h=60):
     s = _s(name, pal, variant)
     wing = ["#f39a2b", "#6aa0e0", "#e2467a"][variant % 3]
     for x in (-1, 1):
-        s.blob(x * h * 0.3, -h * 0.65, h * 0.3, h * 0.25, wing, n=9)
-        s.blob(x * h * 0.22, -h * 0.3, h * 0.2, h * 0.18, wing, n=8)
-        s.dot(x * h * 0.32, -h * 0.68, h * 0.07, "#fbf4e2")
-    s.ellipse(0, -h * 0.48, h * 0.06, h * 0.3, "#2b2521")
-    s.line([(0, -h * 0.78), (-h * 0.12, -h * 0.98)], width=2.5)
-    s.line([(0, -h * 0.78), (h * 0.12, -h * 0.98)], width=2.5)
+        s.blob(x * h * 0.3, -h * 0.53, h * 0.3, h * 0.25, wing, n=9)
+        s.blob(x * h * 0.22, -h * 0.18, h * 0.2, h * 0.18, wing, n=8)
+        s.dot(x * h * 0.32, -h * 0.56, h * 0.07, "#fbf4e2")
+    s.ellipse(0, -h * 0.36, h * 0.06, h * 0.3, "#2b2521")
+    s.line([(0, -h * 0.66), (-h * 0.12, -h * 0.86)], width=2.5)
+    s.line([(0, -h * 0.66), (h * 0.12, -h * 0.86)], width=2.5)
     return s
 
 
@@ -195,7 +195,7 @@ def crocodile(name, pal, variant=0, length=260):
 
 def duck(name, pal, variant=0, h=60):
     s = _s(name, pal, variant)
-    s.blob(0, -h * 0.35, h * 0.5, h * 0.32, "#f7e6a0" if variant % 2 else "#fbf4e2", n=10)
+    s.blob(0, -h * 0.3, h * 0.5, h * 0.32, "#f7e6a0" if variant % 2 else "#fbf4e2", n=10)
     s.blob(h * 0.3, -h * 0.78, h * 0.2, h * 0.2, "#3f8a4f" if variant % 2 == 0 else "#f7e6a0", n=9)
     s.poly([(h * 0.45, -h * 0.8), (h * 0.72, -h * 0.74), (h * 0.45, -h * 0.68)], "#f39a2b", soft=True)
     s.dot(h * 0.34, -h * 0.82, h * 0.04)
@@ -269,10 +269,10 @@ def fish(name, pal, variant=0, length=90):
     s = _s(name, pal, variant)
     L = length
     col = ["#f39a2b", "#6aa0e0", "#e2467a"][variant % 3]
-    s.poly([(-L * 0.5, -L * 0.45), (-L * 0.3, -L * 0.3), (-L * 0.5, -L * 0.12)], col, soft=False)
-    s.blob(0, -L * 0.3, L * 0.35, L * 0.22, col, n=10)
-    s.line([(-L * 0.05, -L * 0.48), (-L * 0.05, -L * 0.12)], stroke="#fbf4e2", width=5, soft=False)
-    s.eye(L * 0.18, -L * 0.34, L * 0.05)
+    s.poly([(-L * 0.5, -L * 0.37), (-L * 0.22, -L * 0.22), (-L * 0.5, -L * 0.04)], col, soft=False)
+    s.blob(0, -L * 0.22, L * 0.35, L * 0.22, col, n=10)
+    s.line([(-L * 0.05, -L * 0.40), (-L * 0.05, -L * 0.04)], stroke="#fbf4e2", width=5, soft=False)
+    s.eye(L * 0.18, -L * 0.26, L * 0.05)
     return s
 
 

@@ -526,9 +526,9 @@ def tractor(name, pal, variant=0):
 def sled(name, pal, variant=0):
     s = _s(name, pal, variant)
     s.rect(-70, -44, 140, 16, [pal["accent"], pal["trunk"]][variant % 2])
-    s.line([(-80, -6), (60, -6), (86, -26)], width=6, soft=True)
+    s.line([(-80, -3), (60, -3), (86, -23)], width=6, soft=True)
     for x in (-45, 35):
-        s.line([(x, -28), (x, -8)], width=5, soft=False)
+        s.line([(x, -28), (x, -5)], width=5, soft=False)
     return s
 
 

@@ -5,7 +5,7 @@ SVG user units, 100 to a world unit."""
 
 import math
 
-from .svg import Rng, Sprite
+from .svg import Rng, Sprite, sample_open
 
 
 def _s(name, pal, variant, **kw):
@@ -301,8 +301,11 @@ def hill(name, pal, variant=0, width=700, height=400):
     """One rounded hill on its base line (a backdrop places several, overlapping)."""
     s = _s(name, pal, variant)
     w, h = width, height
-    s.poly([(-w * 0.7, 0), (-w * 0.35, -h * 0.7), (0, -h), (w * 0.35, -h * 0.72), (w * 0.7, 0)],
-           pal["foliage"] if variant % 2 else pal["ground2"], soft=True, wobble=False)
+    # A smooth top over a straight foot that reaches under the ground in front of it, so
+    # no corner of the curve peeks out where the ground dips.
+    top = sample_open([(-w * 0.7, 0), (-w * 0.35, -h * 0.7), (0, -h), (w * 0.35, -h * 0.72), (w * 0.7, 0)])
+    s.poly(top + [(w * 0.7, 80), (-w * 0.7, 80)], pal["foliage"] if variant % 2 else pal["ground2"],
+           wobble=False)
     return s
 
 

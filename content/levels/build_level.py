@@ -8,8 +8,9 @@
                                        scenes use the atlas form (see SPRITE_FORM)
   content/l10n/<lang>.json             the targets' names and hints, merged in by key
 
-Usage: build_level.py [--check] [Level ...]   (no level: every description)
+Usage: build_level.py [--check] [--form atlas|svg] [Level ...]   (no level: every description)
 --check writes nothing and exits 1 when an output is out of date (CI uses it).
+--form picks what the scenes name for this run (default SPRITE_FORM below).
 
 Everything is a function of the description and its seeds: building again gives the same
 bytes, and an unchanged output is not rewritten. The description format is in
@@ -503,7 +504,16 @@ class Level:
 
 
 def main(argv):
+    global SPRITE_FORM
     check = "--check" in argv
+    if "--form" in argv:
+        i = argv.index("--form")
+        form = argv[i + 1] if i + 1 < len(argv) else ""
+        if form not in ("atlas", "svg"):
+            print("build_level: --form takes atlas or svg", file=sys.stderr)
+            return 2
+        SPRITE_FORM = form
+        del argv[i:i + 2]
     names = [a for a in argv if not a.startswith("--")]
     if not names:
         names = sorted(f[:-len(".level.json")] for f in os.listdir(HERE) if f.endswith(".level.json"))

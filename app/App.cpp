@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/Frontend.h"
+#include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/GameObject.h"
@@ -67,6 +68,7 @@ int RunApp(const Options& o) {
     if (!o.logFile.empty()) Log::SetFile(o.logFile);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
+    if (!o.cacheDir.empty()) Paths::SetCacheDir(o.cacheDir);
     if (!o.platform.empty()) {
         auto family = Platform::FromIdentifier(o.platform);
         if (!family) {
@@ -85,6 +87,7 @@ int RunApp(const Options& o) {
     RegisterAudioTypes();
     Graphics::RegisterTypes();
     RegisterUiTypes();
+    AnimationSystem::RegisterTypes();
     if (o.listTypes) {
         std::fputs(TypeListJson().c_str(), stdout);
         return 0;

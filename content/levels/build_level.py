@@ -4,8 +4,8 @@
   content/scenes/<Level>.json          the scene, plain data in the scene format
   content/art/levels/<Level>.svg       the level's own sprites (with <Level>.art.json)
   content/art/levels/<Level>-back.svg  its backdrop sprites (sky, hills, ground, water)
-  content/art/levels/<Level>*.png      the same sprites as atlases with .sheet.json, while
-                                       scenes use the atlas form (see SPRITE_FORM)
+  content/art/levels/<Level>*.png      the same sprites as atlases with .sheet.json, only
+                                       when scenes use the atlas form (see SPRITE_FORM)
   content/l10n/<lang>.json             the targets' names and hints, merged in by key
 
 Usage: build_level.py [--check] [--form atlas|svg] [Level ...]   (no level: every description)
@@ -32,9 +32,10 @@ from artlib import animals, characters, props  # noqa: E402
 from artlib.palettes import palette  # noqa: E402
 from artlib.svg import Rng, Sheet, UNITS_PER_WORLD_UNIT  # noqa: E402
 
-# "atlas": scenes name the rasterised atlases (art/levels/<Level>.png#Sprite), which every
-# renderer draws; "svg": they name the vector sheets (art/levels/<Level>.svg#Sprite).
-SPRITE_FORM = "atlas"
+# "svg": scenes name the vector sheets (art/levels/<Level>.svg#Sprite), which the renderer
+# rasterises at the screen's resolution; "atlas": they name atlases rasterised here
+# (art/levels/<Level>.png#Sprite), for a renderer without vector art.
+SPRITE_FORM = "svg"
 ATLAS_SCALE = 1.0      # pixels per SVG unit in the props atlas (100 pixels per world unit)
 BACK_SCALE = 0.5       # the backdrop is flat fills and long lines: half the props' density
 BACKDROP_KINDS = {"sky", "hills", "hill", "ground", "river"}
@@ -167,7 +168,8 @@ class Level:
             svg = os.path.join(folder, base + ".svg")
             placed, svg_text = self.write_sheet(sheet, svg, os.path.join(folder, base + ".art.json"))
             self.sheet_paths[part] = base
-            self.write_atlas(placed, svg_text, os.path.join(folder, base), scale)
+            if SPRITE_FORM == "atlas":
+                self.write_atlas(placed, svg_text, os.path.join(folder, base), scale)
 
     def write_sheet(self, sheet, svg, sidecar):
         """Writes the sheet and its sidecar; answers the layout and the SVG text."""

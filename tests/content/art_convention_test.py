@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Every SVG under content/art follows the vector art convention the renderer reads: each
+"""Every SVG the generators write (content/art/<theme>/, characters/, levels/) follows the
+vector art convention the renderer reads, and the generators' own house rules: each
 top-level group has an id, unique in its file; the sidecar beside it (<file>.art.json) names
 100 SVG units to a world unit and only sprites the file has, each with a pivot inside
 [0, 1] x [0, 1] and, when given, an outline of three or more points inside the document;
@@ -17,9 +18,17 @@ ART = os.path.join(ROOT, "content", "art")
 NS = "{http://www.w3.org/2000/svg}"
 
 
+sys.path.insert(0, ART)
+sys.dont_write_bytecode = True
+from artlib.palettes import PALETTES  # noqa: E402
+
+GENERATED = sorted(PALETTES) + ["characters", "levels"]
+
+
 def svg_files():
-    for folder, _, files in os.walk(ART):
-        for f in sorted(files):
+    for sub in GENERATED:
+        folder = os.path.join(ART, sub)
+        for f in sorted(os.listdir(folder)):
             if f.endswith(".svg"):
                 yield os.path.join(folder, f)
 

@@ -303,7 +303,8 @@ def hill(name, pal, variant=0, width=700, height=400):
     w, h = width, height
     # A smooth top over a straight foot that reaches under the ground in front of it, so
     # no corner of the curve peeks out where the ground dips.
-    top = sample_open([(-w * 0.7, 0), (-w * 0.35, -h * 0.7), (0, -h), (w * 0.35, -h * 0.72), (w * 0.7, 0)])
+    top = sample_open([(-w * 0.7, 0), (-w * 0.35, -h * 0.7), (0, -h), (w * 0.35, -h * 0.72), (w * 0.7, 0)],
+                      per_segment=16)
     s.poly(top + [(w * 0.7, 80), (-w * 0.7, 80)], pal["foliage"] if variant % 2 else pal["ground2"],
            wobble=False)
     return s

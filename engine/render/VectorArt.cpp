@@ -291,6 +291,7 @@ struct FileJob {
     bool geometryOnly = false;
     bool fromCache = false;
     bool damaged = false;
+    std::atomic<bool> renderFailed{false};  // such pages are used but never cached
     std::string error;
     Notes notes;
 };
@@ -448,7 +449,10 @@ void BleedEdges(std::uint8_t* px, int w, int h, int stride, int passes) {
 void RenderCells(FileJob& job, std::size_t first, std::size_t last) {
     std::string error;
     Handle h = OpenSvg(job.svg, error);
-    if (!h) return;  // measured fine a moment ago; leaves the cells transparent
+    if (!h) {  // measured fine a moment ago; leaves the cells transparent
+        job.renderFailed = true;
+        return;
+    }
     const RsvgRectangle viewport{0, 0, job.doc.width, job.doc.height};
     std::vector<std::uint8_t> block;
     for (std::size_t i = first; i < last; ++i) {
@@ -471,6 +475,7 @@ void RenderCells(FileJob& job, std::size_t first, std::size_t last) {
             c.id.empty() ? rsvg_handle_render_document(h.get(), cr, &viewport, &err)
                          : rsvg_handle_render_layer(h.get(), cr, ref.c_str(), &viewport, &err);
         if (!ok) {
+            job.renderFailed = true;
             job.notes.Add(LogLevel::Warning, "vector sprite \"" + c.id + "\" of " + job.path +
                                                  " did not render (" +
                                                  (err ? err->message : "unknown") + ")");
@@ -868,7 +873,8 @@ std::vector<std::shared_ptr<const SpriteSheet>> VectorArt::LoadSheets(
     if (!cacheDir.empty()) {
         ParallelFor(jobs.size(), threads, [&](std::size_t i) {
             FileJob& job = jobs[i];
-            if (!job.failed && !job.geometryOnly && !job.fromCache) WriteCache(cacheDir, job);
+            if (!job.failed && !job.geometryOnly && !job.fromCache && !job.renderFailed)
+                WriteCache(cacheDir, job);
         });
     }
 

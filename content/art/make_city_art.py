@@ -34,9 +34,12 @@ class Sheet:
                           f'stroke-linejoin="round"/>')
 
     def arc(self, x0, x1, y, h, width, colour, opacity):
-        self.parts.append(f'<path d="M{x0:g} {y:g} Q{(x0 + x1) / 2:g} {y - 2 * h:g} {x1:g} {y:g}" '
-                          f'fill="none" stroke="{colour}" stroke-opacity="{opacity:g}" '
-                          f'stroke-width="{width:g}" stroke-linecap="round"/>')
+        # A thin crescent drawn as a filled shape: the art's boxes are measured from filled
+        # outlines, and an open stroke can throw that measure off.
+        mx, t = (x0 + x1) / 2, width / 2
+        self.parts.append(f'<path d="M{x0:g} {y:g} Q{mx:g} {y - 2 * h - t:g} {x1:g} {y:g} '
+                          f'Q{mx:g} {y - 2 * h + t:g} {x0:g} {y:g} Z" '
+                          f'fill="{colour}" fill-opacity="{opacity:g}"/>')
 
     def end(self, name, pivot=None):
         self.groups.append(f'  <g id="{name}">' + "".join(self.parts) + "</g>")

@@ -65,6 +65,8 @@ int RunApp(const Options& o) {
     RegisterAudioTypes();
     Graphics::RegisterTypes();
     RegisterUiTypes();
+    // Two types under one name would leave scenes loading whichever came first.
+    if (!TypeRegistry::ReportNameClashes()) return 1;
     if (o.seed) world.random.Seed(*o.seed);
     std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
     world.SetContentRoot(content);
@@ -112,6 +114,7 @@ int RunApp(const Options& o) {
         frontend->PumpEvents(world, input);
         if (!o.inputScript.empty()) script.Apply(input, world.time.time);
         input.EndEventPump();
+        frontend->HandleWindowKeys(world, input);
         actions.Update(input, world.time.time);
         mixer.SetGameTime(world.time.time);
         Vibration::Instance().Update(world.time.deltaTime);

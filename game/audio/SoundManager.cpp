@@ -74,7 +74,7 @@ void SoundManager::Reflect(vl::TypeBuilder<SoundManager>& b) {
         .Field("interfaceSource", &SoundManager::interfaceSource);
     b.Method("ResetVolume", &SoundManager::ResetVolume);
     // Runs after every other frame update, so the list of names played is cleared last.
-    b.UpdateOrder(1000000);
+    b.Band(vl::UpdateBand::RenderSync);
 }
 
 // ---- instance

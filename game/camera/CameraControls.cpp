@@ -189,11 +189,16 @@ void CameraControls::Start() {
 }
 
 void CameraControls::LateUpdate() {
-    // The interface's resolution-or-orientation change, seen from here: the window size moved.
+    // The interface's resolution-or-orientation change, seen from here: the window size moved
+    // (a new resolution, an orientation, full screen on or off). The view's shape changed, so
+    // the zoom limits, the visible circle and the region the camera may roam are worked out
+    // again; the frame step below then keeps the camera inside the new region.
     if (vl::Screen::Width() != lastScreenW_ || vl::Screen::Height() != lastScreenH_) {
         lastScreenW_ = vl::Screen::Width();
         lastScreenH_ = vl::Screen::Height();
         UpdateOrthographicMinMax();
+        CalculateVisibleCircle();
+        UpdateCameraBounds();
     }
     FrameStep();
 }

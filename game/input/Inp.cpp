@@ -63,7 +63,8 @@ bool Inp::DeviceSupportsTouch() {
 void Inp::Reflect(vl::TypeBuilder<Inp>& b) {
     b.Field("_touchEnabled", &Inp::_touchEnabled).Field("_mouseEnabled", &Inp::_mouseEnabled);
     // Samples before every reader of the frame.
-    b.UpdateOrder(-1000);
+    // After the event system, whose pointer-over-interface answers it reads.
+    b.Band(vl::UpdateBand::Input, 1);
 }
 
 void Inp::Awake() {

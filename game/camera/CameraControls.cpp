@@ -22,6 +22,7 @@
 #include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
@@ -56,16 +57,6 @@ bool ScreenshotModifiersHeld() {
 int SystemMemoryMB() {
     return CameraControls::systemMemoryOverrideMB >= 0 ? CameraControls::systemMemoryOverrideMB
                                                        : SDL_GetSystemRAM();
-}
-
-float DeltaTime() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.deltaTime) : 0.0f;
-}
-
-float GameTime() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
 }
 
 bool Finite(const vl::Vec3& v) {
@@ -206,7 +197,7 @@ void CameraControls::LateUpdate() {
 // ---------------------------------------------------------------- public operations
 
 void CameraControls::WaitForInteraction() {
-    lastWaitForInteractionTime = GameTime();
+    lastWaitForInteractionTime = static_cast<float>(FrameTools::Now());
     waitForInteraction = true;
     inertia = {0, 0, 0};
 }
@@ -460,8 +451,8 @@ void CameraControls::UpdateZoom(vl::Vec2 p) {
             ? 120.0f
             : 20.0f;
     const float f = ControllerInput() ? 0.25f : scrollSensitivity;
-    wantedOrthographicSize =
-        Clamp(s0 - k * delta * DeltaTime() * f, minimumOrthographicSize, maximumOrthographicSize);
+    wantedOrthographicSize = Clamp(s0 - k * delta * FrameTools::DeltaTime() * f,
+                                   minimumOrthographicSize, maximumOrthographicSize);
     if (!std::isfinite(wantedOrthographicSize)) wantedOrthographicSize = s0;
     ApplySize(wantedOrthographicSize);
     const vl::Vec3 w1 = World(p);
@@ -473,7 +464,7 @@ void CameraControls::UpdateZoom(vl::Vec2 p) {
 }
 
 vl::Vec3 CameraControls::GetMoveInertiaFromKeyboardOrJoystick() {
-    const float t = DeltaTime();
+    const float t = FrameTools::DeltaTime();
     vl::InputMap& act = Actions();
     vl::Vec3 r{act.GetAxis("Move Horizontal"), act.GetAxis("Move Vertical"), 0};
     if (ScreenshotModifiersHeld() || !Finite(r)) r = {0, 0, 0};
@@ -498,7 +489,7 @@ vl::Vec3 CameraControls::GetMoveInertiaFromKeyboardOrJoystick() {
     float g = v * 0.9f * (0.3f + 0.7f * z) + v * 0.1f;
     if (act.GetButton("Move Multiplier")) g *= 2;
     if (invertMoveDirection) g = -g;
-    const float now = GameTime();
+    const float now = static_cast<float>(FrameTools::Now());
     if (now > 1 && now - lastWaitForInteractionTime < 1) g *= (now - lastWaitForInteractionTime);
     return direction * g * t * 5.0f;
 }

@@ -124,6 +124,13 @@ void Inp::Update() {
         RemoveEndedMouse();
         UpdateMouse();
     }
+    // On the television box a press starts with the remote's click, wherever the finger
+    // already rests on its touch area: the press's start is stamped here, while sampling,
+    // so that no reader's query changes the record.
+    if (IsTv() && vl::Input::Actions().GetButtonDown(tvRemoteClickAction)) {
+        const vl::Touch& t = Raw().GetTouch(0);
+        inputStart[t.fingerId] = {t.position, Now()};
+    }
 }
 
 void Inp::RemoveEndedTouch() {
@@ -257,14 +264,10 @@ const vl::Touch& Inp::TouchList::operator[](int index) const {
 
 // ---------------------------------------------------------------- first pointer
 
-bool Inp::firstDown() {
+bool Inp::firstDown() const {
     const vl::InputState& s = Raw();
-    if (IsTv()) {
-        if (!vl::Input::Actions().GetButtonDown(tvRemoteClickAction)) return false;
-        const vl::Touch& t = s.GetTouch(0);
-        inputStart[t.fingerId] = {t.position, Now()};
-        return true;
-    }
+    // The press itself was stamped when the frame was sampled.
+    if (IsTv()) return vl::Input::Actions().GetButtonDown(tvRemoteClickAction);
     if (touchEnabled() && s.GetTouchCount() > 0)
         return s.GetTouch(0).phase == vl::TouchPhase::Began;
     if (mouseEnabled())

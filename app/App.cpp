@@ -88,6 +88,8 @@ int RunApp(const Options& o) {
     Graphics::RegisterTypes();
     RegisterUiTypes();
     AnimationSystem::RegisterTypes();
+    // Two types under one name would leave scenes loading whichever came first.
+    if (!TypeRegistry::ReportNameClashes()) return 1;
     if (o.listTypes) {
         std::fputs(TypeListJson().c_str(), stdout);
         return 0;
@@ -139,6 +141,7 @@ int RunApp(const Options& o) {
         frontend->PumpEvents(world, input);
         if (!o.inputScript.empty()) script.Apply(input, world.time.time);
         input.EndEventPump();
+        frontend->HandleWindowKeys(world, input);
         actions.Update(input, world.time.time);
         mixer.SetGameTime(world.time.time);
         Vibration::Instance().Update(world.time.deltaTime);

@@ -103,6 +103,9 @@ def main():
         objects = [camera(), fade()]
         if name == "Menu-LevelSelection":
             objects += start_menu()
+        if name == "Menu-InBetween":
+            # Until the in-between screen exists: straight on to the scene it was asked before.
+            objects.append({"name": "InBetween", "components": [{"type": "InBetweenPlaceholder"}]})
         entries.append(write(name, {"objects": objects}))
     entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
     entries.append(write("Trailer-Band", {"objects": [camera(), fade()]}))

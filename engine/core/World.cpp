@@ -262,7 +262,8 @@ void World::SortUpdateLists() {
         std::stable_sort(order.begin(), order.end(), [](UpdateList* a, UpdateList* b) {
             if (a->type->updateOrder != b->type->updateOrder)
                 return a->type->updateOrder < b->type->updateOrder;
-            return a->type->index < b->type->index;
+            // Names, not registration order: that follows the link order of object files.
+            return a->type->name < b->type->name;
         });
 }
 

@@ -17,11 +17,11 @@ void DirectionalSpriteSwapper::Reflect(vl::TypeBuilder<DirectionalSpriteSwapper>
 }
 
 int DirectionalSpriteSwapper::PickFor(vl::Vec2 moveDirection) const {
-    const float m = vl::game::MathVector::ToAngle(moveDirection);
+    const float m = game::MathVector::ToAngle(moveDirection);
     int best = -1;
     float bestScore = 360.0f;
     for (size_t i = 0; i < sprites.size(); ++i) {
-        const float a = vl::game::MathVector::ToAngle(sprites[i].direction);
+        const float a = game::MathVector::ToAngle(sprites[i].direction);
         float d = std::fmod(a - (m - 180.0f), 360.0f);
         if (d < 0) d += 360.0f;
         if (d >= 360.0f) d -= 360.0f;

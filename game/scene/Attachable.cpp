@@ -11,7 +11,7 @@
 
 namespace game {
 
-using vl::game::MathVector;
+using ::game::MathVector;
 
 namespace {
 

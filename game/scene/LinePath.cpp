@@ -9,7 +9,7 @@
 
 namespace game {
 
-using vl::game::MathVector;
+using ::game::MathVector;
 
 void MoverWarnings::Once(bool& flag, const char* text, const vl::GameObject* object) {
     if (flag) return;

@@ -9,7 +9,7 @@
 
 namespace game {
 
-using vl::game::MathVector;
+using ::game::MathVector;
 
 void LinePathSelector::Reflect(vl::TypeBuilder<LinePathSelector>& b) {
     b.Field("waitOnEnd", &LinePathSelector::waitOnEnd)

@@ -13,7 +13,7 @@
 
 namespace game {
 
-using vl::game::MathVector;
+using ::game::MathVector;
 
 void StoppableVehicle::Reflect(vl::TypeBuilder<StoppableVehicle>& b) {
     b.Field("speed", &StoppableVehicle::speed)

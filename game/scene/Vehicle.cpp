@@ -10,7 +10,7 @@
 
 namespace game {
 
-using vl::game::MathVector;
+using ::game::MathVector;
 
 namespace {
 

@@ -2,11 +2,14 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "app/ContentDir.h"
 #include "app/Frontend.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
@@ -23,11 +26,72 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Ui.h"
 
-#ifndef VL_DEFAULT_CONTENT_DIR
-#define VL_DEFAULT_CONTENT_DIR "content"
-#endif
-
 namespace vl {
+
+namespace {
+
+// SIGINT, SIGTERM and SIGHUP end a run as closing the window does: the frame loop stops and
+// every component's quit moment runs, so the progress is saved. A second signal while that
+// quit is under way ends the process at once, in case the quit itself is stuck.
+static_assert(std::atomic<bool>::is_always_lock_free, "the quit flag is set from a handler");
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+    if (g_quitSignal != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_quitSignal = sig;
+    Platform::RequestQuit();
+}
+
+class QuitSignals {
+  public:
+    QuitSignals() {
+        g_quitSignal = 0;
+        for (size_t i = 0; i < kCount; ++i) {
+            struct sigaction now {};
+            ::sigaction(kSignals[i], nullptr, &now);
+            // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+            installed_[i] = now.sa_handler != SIG_IGN;
+            if (!installed_[i]) continue;
+            struct sigaction sa {};
+            sa.sa_handler = OnQuitSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            ::sigaction(kSignals[i], &sa, &previous_[i]);
+        }
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < kCount; ++i)
+            if (installed_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    static int Received() { return g_quitSignal; }
+    static const char* Name(int sig) {
+        switch (sig) {
+            case SIGINT:
+                return "SIGINT";
+            case SIGTERM:
+                return "SIGTERM";
+            case SIGHUP:
+                return "SIGHUP";
+            default:
+                return "a signal";
+        }
+    }
+
+  private:
+    static constexpr size_t kCount = 3;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+    bool installed_[kCount] = {};
+    struct sigaction previous_[kCount] = {};
+};
+
+}  // namespace
 
 int RunApp(const std::vector<std::string>& args) {
     Options o;
@@ -40,10 +104,17 @@ int RunApp(const std::vector<std::string>& args) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("vorrelund %.*s\n", static_cast<int>(Platform::Version().size()),
+                    Platform::Version().data());
+        return 0;
+    }
     return RunApp(o);
 }
 
 int RunApp(const Options& o) {
+    // Installed before SDL starts: SDL then leaves these signals to us.
+    QuitSignals quitSignals;
     if (!o.logFile.empty()) Log::SetFile(o.logFile);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
@@ -66,7 +137,21 @@ int RunApp(const Options& o) {
     Graphics::RegisterTypes();
     RegisterUiTypes();
     if (o.seed) world.random.Seed(*o.seed);
-    std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
+    const ContentSearch own = FindGameContent();
+    if (own.found.empty() && o.contentDir.empty()) {
+        std::string where;
+        for (const std::string& t : own.tried) where += (where.empty() ? "" : ", ") + t;
+        Log::Write(LogLevel::Error,
+                   "no game content folder with a scenes.json (looked in " + where +
+                       "); give one with --content-dir",
+                   "vorrelund");
+        return 1;
+    }
+    // Without a content folder of its own an outside one still runs on our engine assets,
+    // when they can be found.
+    const std::string gameContent = own.found.empty() ? o.contentDir : own.found;
+    std::string content = o.contentDir.empty() ? gameContent : o.contentDir;
+    if (o.contentDir.empty()) Log::Write(LogLevel::Info, "content from " + content, "vorrelund");
     world.SetContentRoot(content);
     if (!world.LoadSceneList()) return 1;
     const std::string first = o.scene.empty() ? world.openingScene() : o.scene;
@@ -82,11 +167,11 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    Graphics::SetContentRoot(content, VL_DEFAULT_CONTENT_DIR);
-    UiText::Get().Load(std::filesystem::exists(content + "/l10n") ? content
-                                                                  : VL_DEFAULT_CONTENT_DIR);
+    Graphics::SetContentRoot(content, gameContent);
+    UiText::Get().Load(std::filesystem::exists(content + "/l10n") ? content : gameContent);
     Options withContent = o;
     withContent.contentDir = content;
+    withContent.gameContentDir = gameContent;
     std::unique_ptr<Frontend> frontend =
         o.headless ? MakeHeadlessFrontend(withContent) : MakeWindowFrontend(withContent);
     if (!frontend) return 1;
@@ -99,7 +184,7 @@ int RunApp(const Options& o) {
     auto contentFile = [&](const std::string& rel) {
         const std::string own = content + "/" + rel;
         if (std::filesystem::exists(own)) return own;
-        return std::string(VL_DEFAULT_CONTENT_DIR) + "/" + rel;
+        return gameContent + "/" + rel;
     };
     actions.LoadFile(contentFile("input/bindings.json"));
     AudioMixer& mixer = Audio::Mixer();
@@ -147,6 +232,10 @@ int RunApp(const Options& o) {
         frontend->EndFrame();
         ++frames;
     }
+    if (const int sig = QuitSignals::Received())
+        Log::Write(LogLevel::Info,
+                   std::string("quit on ") + QuitSignals::Name(sig) + ": saving and ending the run",
+                   "vorrelund");
     if (!o.capture.empty()) frontend->Capture(o.capture);
     world.Quit();
     Prefs::Instance().Save();

@@ -44,6 +44,7 @@ std::string Usage() {
            "  --touch / --no-touch  whether the screen supports touch\n"
            "  --fullscreen          start in fullscreen\n"
            "  --capture FILE        write the last frame to a PNG (needs a window)\n"
+           "  --version             print the version\n"
            "  --help                this text\n";
 }
 
@@ -63,6 +64,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--touch") {

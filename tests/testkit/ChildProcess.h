@@ -71,6 +71,7 @@ class ChildProcess {
 
     // Waits up to `limit`; false when the process is still running then.
     bool Wait(std::chrono::milliseconds limit) {
+        if (exited_) return true;
         const auto until = std::chrono::steady_clock::now() + limit;
         while (true) {
             int status = 0;
@@ -91,9 +92,9 @@ class ChildProcess {
         while (std::chrono::steady_clock::now() < until) {
             if (Log().find(text) != std::string::npos) return true;
             int status = 0;
-            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+            if (exited_ || ::waitpid(pid_, &status, WNOHANG) == pid_) {
+                if (!exited_) status_ = status;
                 exited_ = true;
-                status_ = status;
                 return Log().find(text) != std::string::npos;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

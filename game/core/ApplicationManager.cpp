@@ -13,7 +13,7 @@
 #include "game/device/MobileVibrate.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Sett.h"
 #include "game/input/Inp.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 
 namespace game {
 

@@ -21,7 +21,7 @@
 #include "game/input/CameraPostProcessing.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 
 namespace game {
 

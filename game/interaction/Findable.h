@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Colliders2D.h"
 #include "game/audio/Sound.h"
+#include "game/save/TargetSet.h"
 
 namespace game {
 
@@ -42,10 +43,7 @@ struct FindableHooks {
 class Findable : public TriggerBehaviour {
     VL_TYPE(Findable, TriggerBehaviour)
   public:
-    enum class Set { One = 0, Two = 1, Custom = 2 };
-
-    // The registry: targets of the set being played in the loaded level, in creation order.
-    static inline std::vector<vl::Ref<Findable>> targets;
+    using Set = TargetSet;
 
     Set targetSet = Set::One;
     int listOrder = 9999;
@@ -81,7 +79,7 @@ class Findable : public TriggerBehaviour {
     std::string LevelName() const;
     const std::string& ObjectName() const;
 
-    // ---- registry queries
+    // ---- registry queries (the registry of the set being played in the loaded level)
     static bool AllFound();
     static int FoundCount();
     static int GetUnlockAmountForTargetCount(int targetCount);
@@ -93,18 +91,10 @@ class Findable : public TriggerBehaviour {
     // Live registered targets (skips entries whose object went away without a destroy hook).
     static int RegisteredCount();
 
-    static const char* SetName(Set s);
+    static const char* SetName(Set s) { return TargetSetName(s); }
 
   private:
     void CallTriggerQuickTap() { TriggerQuickTap(); }
-    static void Prune();
 };
 
 }  // namespace game
-
-template <>
-struct vl::EnumNames<game::Findable::Set> {
-    static constexpr const char* kNames[] = {"One", "Two", "Custom"};
-    static constexpr const char* const* names = kNames;
-    static constexpr int count = 3;
-};

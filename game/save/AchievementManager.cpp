@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AchievementService.h"
-#include "game/save/SaveGame.h"
+#include "game/save/SaveStore.h"
 
 namespace game {
 
@@ -85,15 +85,16 @@ void AchievementManager::OpenAchievementUI() {}
 // Identifiers an earlier run queued in the save data were earned already; this service
 // takes every report at once, so they are handed over and leave the queue.
 void AchievementManager::DeliverQueued() {
-    if (!SaveGame::HasInstance() || SaveGame::GetAchievementsToUnlock().empty()) return;
+    SaveStore* store = SaveStore::Existing();
+    if (!store || store->achievementData.achievementData.empty()) return;
     std::vector<std::string> pending;
-    for (const auto& record : SaveGame::GetAchievementsToUnlock())
+    for (const auto& record : store->achievementData.achievementData)
         pending.push_back(record.achievementId);
     for (const std::string& id : pending) {
         Service().Unlock(id);
-        SaveGame::RemoveAchievementData(id);
+        store->achievementData.RemoveAchievementData(id);
     }
-    SaveGame::SaveAchievementData();
+    store->SaveAchievements();
 }
 
 VL_REGISTER_TYPE(AchievementManager)

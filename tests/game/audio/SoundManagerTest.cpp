@@ -14,7 +14,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 #include "tests/testkit/SceneFixture.h"
 

@@ -224,7 +224,7 @@ class EventModeFixture : public AppFixture {
         };
         Boot();
         ASSERT_TRUE(world->LoadSceneImmediate("Farm"));
-        for (Findable* f : Targets()) SaveGame::SetFindableFound(*f, true);
+        for (Findable* f : Targets()) SaveGame::SetFindableFound(f->LevelName(), f->ObjectName(), true);
         SaveGame::AddLevelSessionData("Desert");
         SaveGame::SetLevelUnlocked("Desert", true);
         ASSERT_EQ(SaveGame::GetFindablesFoundCount("Farm", Findable::Set::One), 2);

@@ -98,7 +98,7 @@ TEST_F(Catalogue, LevelResourcesOverrideTheUnlockAmount) {
             R"(,{"name":"T)" + std::to_string(i) + R"(","components":[{"type":"Findable"}]})";
     Load(R"({"objects":[)" + objects + "]}", "City");
     EXPECT_EQ(Findable::TargetsLeftForUnlock(), 3);
-    Findable::targets[0]->SetWasFound(true);
+    Findable::GetFindableById("T0")->SetWasFound(true);
     EXPECT_EQ(Findable::TargetsLeftForUnlock(), 2);
 
     Load(R"({"objects":[{"name":"Res","components":[{"type":"LevelResources",)"

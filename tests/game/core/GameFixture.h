@@ -19,9 +19,10 @@
 #include "game/core/LevelManager.h"
 #include "game/core/ProgressHooks.h"
 #include "game/core/Sett.h"
+#include "game/core/TargetRegistry.h"
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 #include "tests/testkit/SceneFixture.h"
 
@@ -67,7 +68,7 @@ class GameFixture : public vl::test::SceneFixture {
         SaveGame::DropInstance();
         ProgressHooks::Clear();
         FindableHooks::Clear();
-        Findable::targets.clear();
+        TargetRegistry::Clear();
         LevelManager::targetSet = Findable::Set::One;
         LevelManager::levelToLoadAfterInBetween.clear();
         ScreenFade::volumeMultiplierHook = nullptr;
@@ -173,8 +174,8 @@ class GameFixture : public vl::test::SceneFixture {
 
     std::vector<Findable*> Targets() {
         std::vector<Findable*> out;
-        for (auto& r : Findable::targets)
-            if (r) out.push_back(r.get());
+        for (const TargetRegistry::Entry& e : TargetRegistry::Entries())
+            out.push_back(static_cast<Findable*>(e.owner.get()));
         return out;
     }
 

@@ -15,7 +15,7 @@
 #include "game/input/CameraControls.h"
 #include "game/input/CameraPostProcessing.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {

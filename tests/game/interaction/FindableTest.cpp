@@ -77,7 +77,7 @@ TEST_F(Findables, RegistryCountsOnlyThePlayedSetAndEmptiesWithTheLevel) {
     Step();
     EXPECT_EQ(Targets().size(), 2u);
     Level({}, "Desert");
-    EXPECT_TRUE(Findable::targets.empty());
+    EXPECT_EQ(Findable::RegisteredCount(), 0);
 }
 
 TEST_F(Findables, LookUpByNameIgnoresAsciiCaseOnly) {

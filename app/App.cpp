@@ -18,6 +18,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Colliders2D.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
@@ -126,6 +127,9 @@ int RunApp(const Options& o) {
         }
         Platform::SetOverride(*family);
     }
+    // Saves killed half-way leave their temporaries; nothing else ever removes them.
+    RemoveStaleTemporaries(Paths::DataDir());
+    RemoveStaleTemporaries(Paths::ConfigDir());
     Screen::SetSize(o.screenWidth, o.screenHeight);
     if (o.dpi) Screen::SetDpi(*o.dpi);
     if (o.touch) Screen::SetTouchSupported(*o.touch);

@@ -1,12 +1,14 @@
 // The static side of the level manager: catalogue queries, progression rules and the road by
 // which every scene is loaded.
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/core/LevelManager.h"
-#include "game/core/Sett.h"
 #include "game/core/SaveGame.h"
+#include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
 #include "game/save/GamePrefs.h"
 #include "game/ui/ScreenFade.h"
@@ -19,6 +21,38 @@ constexpr int kLevelCount = static_cast<int>(LevelManager::levelSequence.size())
 std::string At(int index) {
     return std::string(LevelManager::levelSequence[static_cast<size_t>(index)]);
 }
+
+// Holds back the achievements that a find or a challenge earns until the progress that earned
+// them is saved: the achievement service writes its own file at once, and a crash between the
+// two must not leave an achievement on record ahead of its finds.
+class AchievementsAfterSave {
+  public:
+    AchievementsAfterSave() : deliver_(std::move(ProgressHooks::unlockAchievement)) {
+        if (!deliver_) return;
+        ProgressHooks::unlockAchievement = [this](AvailableAchievement a) { held_.push_back(a); };
+    }
+    ~AchievementsAfterSave() { Restore(); }
+    AchievementsAfterSave(const AchievementsAfterSave&) = delete;
+    AchievementsAfterSave& operator=(const AchievementsAfterSave&) = delete;
+
+    // Call after the save.
+    void Deliver() {
+        auto deliver = deliver_;
+        Restore();
+        if (deliver)
+            for (AvailableAchievement a : held_) deliver(a);
+        held_.clear();
+    }
+
+  private:
+    void Restore() {
+        if (!deliver_) return;
+        ProgressHooks::unlockAchievement = std::move(deliver_);
+        deliver_ = nullptr;
+    }
+    std::function<void(AvailableAchievement)> deliver_;
+    std::vector<AvailableAchievement> held_;
+};
 
 }  // namespace
 
@@ -117,8 +151,10 @@ void LevelManager::TargetFound(std::string_view level) {
         UnlockNextLevel(level);
         unlockedNow = true;
     }
+    AchievementsAfterSave achievements;
     DetermineProgress(level, unlockedNow, false);
     SaveGame::SaveAllData();
+    achievements.Deliver();
 }
 
 void LevelManager::UnlockNextLevel() {
@@ -138,8 +174,10 @@ void LevelManager::ChallengeCompleted() {
     const std::string cur = CurrentLevel();
     SaveGame::SetLevelChallengeCompleted(cur, true);
     UnlockNextLevel(cur);
+    AchievementsAfterSave achievements;
     DetermineProgress(cur, true, true);
     SaveGame::SaveAllData();
+    achievements.Deliver();
 }
 
 void LevelManager::DetermineProgress(bool unlockedNextLevelNow, bool completedAsChallenge) {

@@ -5,9 +5,10 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderComponents.h"
 #include "game/core/KeyInput.h"
-#include "game/core/Sett.h"
 #include "game/core/SaveGame.h"
+#include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
 
 namespace game {
@@ -33,10 +34,28 @@ void LevelManager::Awake() {
     const std::string last = SaveGame::GetLastLevel();
     const bool known = HasLevel(last) || last == menuLevelSelection;
     const bool allowed = !Sett::inEditor || (Sett::ings && !Sett::ings->playOpenScene);
-    if (known && allowed && last != CurrentLevel() && w->CanLoad(last)) {
+    if (!known || !allowed || last == CurrentLevel()) return;
+    if (w->CanLoad(last)) {
         SkipOnSceneLoaded = true;
         w->LoadScene(last, vl::LoadSceneMode::Single);
+        return;
     }
+    // A catalogue level this build's scene list lacks: staying here would leave the player on
+    // the opening scene at every start.
+    if (last == menuLevelSelection || !w->CanLoad(menuLevelSelection)) {
+        vl::Log::Warning("The last scene played, " + last +
+                             ", is not in the scene list, and neither is the level selection; "
+                             "staying on the opening scene",
+                         gameObject());
+        return;
+    }
+    vl::Log::Warning("The last level played, " + last +
+                         ", is not in the scene list; opening the level selection instead",
+                     gameObject());
+    SaveGame::SetLastLevel(menuLevelSelection);
+    if (CurrentLevel() == menuLevelSelection) return;
+    SkipOnSceneLoaded = true;
+    w->LoadScene(menuLevelSelection, vl::LoadSceneMode::Single);
 }
 
 void LevelManager::OnDestroy() {
@@ -131,9 +150,15 @@ void LevelManager::StoreCameraView(bool onlyWhenAViewIsStored) {
     if (CurrentLevelIsMenu() || !SaveGame::HasLevelSessionData(level)) return;
     // A stored size of 0 marks a level that was just reset: its view is not kept.
     if (onlyWhenAViewIsStored && SaveGame::GetLastCameraOrthographicSize(level) == 0) return;
-    if (!ProgressHooks::mainCamera) return;
-    if (auto view = ProgressHooks::mainCamera())
-        SaveGame::SetCameraData(level, view->position, view->orthographicSize);
+    // The camera controls' view when a level has them; otherwise the main camera as it
+    // stands, whatever moved it.
+    if (ProgressHooks::mainCamera) {
+        if (auto view = ProgressHooks::mainCamera())
+            SaveGame::SetCameraData(level, view->position, view->orthographicSize);
+        return;
+    }
+    if (vl::Camera* cam = vl::Camera::main())
+        SaveGame::SetCameraData(level, cam->transform()->position(), cam->orthographicSize);
 }
 
 void LevelManager::OnApplicationPause(bool paused) {

@@ -202,6 +202,10 @@ int RunApp(const Options& o) {
         if (!o.inputScript.empty()) script.Apply(input, world.time.time);
         input.EndEventPump();
         actions.Update(input, world.time.time);
+        // Nothing in the binary reads the records of sounds played and vibrations started
+        // (tests in the same process do); kept, they would grow with every tap of a long run.
+        mixer.ClearRecords();
+        Vibration::Instance().ClearRecorded();
         mixer.SetGameTime(world.time.time);
         Vibration::Instance().Update(world.time.deltaTime);
     });

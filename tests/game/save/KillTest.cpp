@@ -12,6 +12,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -149,7 +150,9 @@ class KillTest : public ::testing::TestWithParam<int> {
     }
 
     // Plays the level; with `killAfter` > 0, kills it `delayUs` after that many file events in
-    // the data folder. Returns the number of events seen.
+    // the data folder. `killed` says whether the kill ended it: a run can make fewer events
+    // than the full one (the kernel merges like events that are not read yet) or end just
+    // before the signal lands. Returns the number of events seen.
     int Play(const fs::path& data, int killAfter, int delayUs, bool& killed, std::string& log) {
         const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         EXPECT_GE(fd, 0);
@@ -158,10 +161,10 @@ class KillTest : public ::testing::TestWithParam<int> {
         vl::testkit::ChildProcess game;
         EXPECT_TRUE(game.Start(VL_BINARY, Args(data, true), (dir_ / "play.log").string()));
         int events = 0;
-        killed = false;
+        bool signalled = false;
         alignas(inotify_event) char buf[8192];
         const auto until = std::chrono::steady_clock::now() + 120s;
-        while (std::chrono::steady_clock::now() < until && !killed) {
+        while (std::chrono::steady_clock::now() < until && !signalled) {
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 5) > 0) {
                 const ssize_t n = ::read(fd, buf, sizeof buf);
@@ -172,7 +175,7 @@ class KillTest : public ::testing::TestWithParam<int> {
                         if (delayUs > 0)
                             std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
                         game.Signal(SIGKILL);
-                        killed = true;
+                        signalled = true;
                         break;
                     }
                 }
@@ -181,10 +184,10 @@ class KillTest : public ::testing::TestWithParam<int> {
             }
         }
         EXPECT_TRUE(game.Wait(60s));
-        if (killed)
-            EXPECT_EQ(game.ExitCode(), -SIGKILL) << "ended before the kill\n" << game.Log();
-        else
+        killed = game.ExitCode() == -SIGKILL;
+        if (!killed) {
             EXPECT_EQ(game.ExitCode(), 0) << game.Log();
+        }
         ::close(fd);
         log = game.Log();
         return events;
@@ -214,23 +217,31 @@ TEST_P(KillTest, EveryKillLeavesFilesThatParseAndLosesNoFindAndNoUnlock) {
     ASSERT_TRUE(done.unlocked.count(kNextLevel));
     ASSERT_GT(total, 20) << "too few saves to aim kills at";
 
-    const unsigned seed = std::getenv("VL_KILL_SEED")
-                              ? unsigned(std::atoi(std::getenv("VL_KILL_SEED")))
-                              : unsigned(std::random_device{}()) + unsigned(GetParam());
+    // VL_KILL_SEED repeats a run (each shard adds its number).
+    const unsigned seed =
+        (std::getenv("VL_KILL_SEED") ? unsigned(std::atoi(std::getenv("VL_KILL_SEED")))
+                                     : unsigned(std::random_device{}())) +
+        unsigned(GetParam());
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> pickEvent(1, total);
     std::uniform_int_distribution<int> pickDelay(0, 400);
     const int unlockAt = game::Findable::GetUnlockAmountForTargetCount(kLevelTargets);
     int midSave = 0;
     for (int k = 0; k < kKillsPerShard; ++k) {
-        const int at = pickEvent(rng);
+        int at = pickEvent(rng);
         const int delay = pickDelay(rng);
         SCOPED_TRACE("seed " + std::to_string(seed) + ", kill " + std::to_string(k) +
                      " after file event " + std::to_string(at) + " of " + std::to_string(total) +
                      " + " + std::to_string(delay) + " us");
-        const fs::path data = Fresh("run");
-        Play(data, at, delay, killed, log);
-        ASSERT_TRUE(killed) << log;
+        fs::path data;
+        // A run that ended before its kill is played again, aimed within the events it made.
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            data = Fresh("run");
+            const int seen = Play(data, at, delay, killed, log);
+            if (killed) break;
+            at = std::uniform_int_distribution<int>(1, std::max(1, seen - 1))(rng);
+        }
+        ASSERT_TRUE(killed) << "five runs ended before their kill\n" << log;
 
         const OnDisk atKill = Read(data);
         EXPECT_EQ(atKill.problem, "");

@@ -2,12 +2,16 @@
 // are saved as when the window is closed.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include "tests/testkit/ChildProcess.h"
 
@@ -23,7 +27,7 @@ std::string Slurp(const fs::path& p) {
     return ss.str();
 }
 
-class QuitSignal : public ::testing::TestWithParam<int> {
+class QuitSignal : public ::testing::TestWithParam<std::tuple<int, bool>> {
   protected:
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "vl-signal-XXXXXX").string();
@@ -39,14 +43,24 @@ class QuitSignal : public ::testing::TestWithParam<int> {
 };
 
 TEST_P(QuitSignal, RunsTheQuitSaveAndExitsNormally) {
-    const int sig = GetParam();
+    const auto [sig, windowed] = GetParam();
+    std::vector<std::string> args = {"--seconds",     "100000",
+                                     "--content-dir", VL_CONTENT_DIR,
+                                     "--data-dir",    (dir_ / "data").string(),
+                                     "--config-dir",  (dir_ / "config").string()};
+    if (windowed) {
+        // Mesa's software GL through SDL's offscreen driver: a real window without a display.
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    } else {
+        args.insert(args.begin(), "--headless");
+    }
     vl::testkit::ChildProcess p;
-    ASSERT_TRUE(
-        p.Start(VL_BINARY,
-                {"--headless", "--seconds", "100000", "--content-dir", VL_CONTENT_DIR, "--data-dir",
-                 (dir_ / "data").string(), "--config-dir", (dir_ / "config").string()},
-                (dir_ / "log.txt").string()));
-    ASSERT_TRUE(p.WaitForLog("headless run", 60s)) << p.Log();
+    ASSERT_TRUE(p.Start(VL_BINARY, args, (dir_ / "log.txt").string()));
+    // The audio line comes after the window (or the headless front end) is set up.
+    const bool started = p.WaitForLog(windowed ? "udio device" : "headless run", 60s);
+    if (windowed && p.Log().find("no window could be opened") != std::string::npos)
+        GTEST_SKIP() << "no GL here: " << p.Log();
+    ASSERT_TRUE(started) << p.Log();
     // Time for the level to replace the opening scene and play a while.
     std::this_thread::sleep_for(2s);
     ASSERT_FALSE(p.Exited()) << p.Log();
@@ -67,9 +81,15 @@ TEST_P(QuitSignal, RunsTheQuitSaveAndExitsNormally) {
     EXPECT_TRUE(fs::is_regular_file(dir_ / "config" / "prefs.json"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Signals, QuitSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT), [](const auto& info) {
-        return std::string(info.param == SIGTERM ? "Term" : info.param == SIGHUP ? "Hup" : "Int");
-    });
+INSTANTIATE_TEST_SUITE_P(Signals, QuitSignal,
+                         ::testing::Values(std::tuple{SIGTERM, false}, std::tuple{SIGHUP, false},
+                                           std::tuple{SIGINT, false}, std::tuple{SIGTERM, true}),
+                         [](const auto& info) {
+                             const int sig = std::get<0>(info.param);
+                             return std::string(sig == SIGTERM  ? "Term"
+                                                : sig == SIGHUP ? "Hup"
+                                                                : "Int") +
+                                    (std::get<1>(info.param) ? "Windowed" : "Headless");
+                         });
 
 }  // namespace

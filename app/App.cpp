@@ -11,6 +11,7 @@
 
 #include "app/ContentDir.h"
 #include "app/Frontend.h"
+#include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/Log.h"
@@ -119,6 +120,7 @@ int RunApp(const Options& o) {
     if (!o.logFile.empty()) Log::SetFile(o.logFile);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
+    if (!o.cacheDir.empty()) Paths::SetCacheDir(o.cacheDir);
     if (!o.platform.empty()) {
         auto family = Platform::FromIdentifier(o.platform);
         if (!family) {
@@ -140,6 +142,7 @@ int RunApp(const Options& o) {
     RegisterAudioTypes();
     Graphics::RegisterTypes();
     RegisterUiTypes();
+    AnimationSystem::RegisterTypes();
     if (o.seed) world.random.Seed(*o.seed);
     const ContentSearch own = FindGameContent();
     if (own.found.empty() && o.contentDir.empty()) {

@@ -17,6 +17,7 @@ struct Options {
     std::string inputScript;
     std::string dataDir;
     std::string configDir;
+    std::string cacheDir;
     std::string contentDir;
     // Not an option: the game's own content, found at start; engine assets that an outside
     // content folder lacks come from here.

@@ -20,7 +20,8 @@ constexpr bool EqualsIgnoreCaseAscii(std::string_view a, std::string_view b) {
 }
 
 constexpr bool StartsWithIgnoreCaseAscii(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
+    return text.size() >= prefix.size() &&
+           EqualsIgnoreCaseAscii(text.substr(0, prefix.size()), prefix);
 }
 
 inline std::string ToLowerAscii(std::string_view s) {

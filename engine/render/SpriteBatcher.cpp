@@ -60,6 +60,9 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
         }
         if (!it.enabled || !tex) continue;
         const Rect2& clip = it.space == DrawSpace::World ? view : screen;
+        // A masked item also needs to reach into its mask's rectangle.
+        const Rect2* mask = world.Clips().Get(it.clip);
+        const std::uint16_t clipId = mask ? it.clip : std::uint16_t{0};
         const float sx = it.flipX ? -1.0f : 1.0f;
         const float sy = it.flipY ? -1.0f : 1.0f;
 
@@ -68,7 +71,7 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
             glm::vec3 pos[4];
             Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy),
                       sp.LocalMax() * glm::vec2(sx, sy), pos);
-            if (!RectOf(pos).Overlaps(clip)) {
+            if (!RectOf(pos).Overlaps(clip) || (mask && !RectOf(pos).Overlaps(*mask))) {
                 ++stats_.itemsCulled;
                 continue;
             }
@@ -77,22 +80,22 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
             // Open a new batch only when the state differs from the running one.
             if (batches_.empty() || batches_.back().texture != tex ||
                 batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space) {
-                batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+                batches_.back().space != it.space || batches_.back().clip != clipId) {
+                batches_.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
             }
             EmitQuad(pos, uv, it.color);
             ++batches_.back().quadCount;
         } else {
             const Bounds3 wb = WorldBounds(it);
-            if (!Rect2{glm::vec2(wb.min), glm::vec2(wb.max)}.Overlaps(clip) ||
-                it.glyphs->quads.empty()) {
+            const Rect2 box{glm::vec2(wb.min), glm::vec2(wb.max)};
+            if (!box.Overlaps(clip) || (mask && !box.Overlaps(*mask)) || it.glyphs->quads.empty()) {
                 if (!it.glyphs->quads.empty()) ++stats_.itemsCulled;
                 continue;
             }
             if (batches_.empty() || batches_.back().texture != tex ||
                 batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space) {
-                batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+                batches_.back().space != it.space || batches_.back().clip != clipId) {
+                batches_.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
             }
             for (const TextQuad& q : it.glyphs->quads) {
                 glm::vec3 pos[4];

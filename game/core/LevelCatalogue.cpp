@@ -1,17 +1,16 @@
 // The static side of the level manager: catalogue queries, progression rules and the road by
 // which every scene is loaded.
 #include <algorithm>
-#include <functional>
-#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
+#include "game/core/SceneCover.h"
 #include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
+#include "game/save/AchievementManager.h"
 #include "game/save/GamePrefs.h"
-#include "game/ui/ScreenFade.h"
 
 namespace game {
 namespace {
@@ -21,38 +20,6 @@ constexpr int kLevelCount = static_cast<int>(LevelManager::levelSequence.size())
 std::string At(int index) {
     return std::string(LevelManager::levelSequence[static_cast<size_t>(index)]);
 }
-
-// Holds back the achievements that a find or a challenge earns until the progress that earned
-// them is saved: the achievement service writes its own file at once, and a crash between the
-// two must not leave an achievement on record ahead of its finds.
-class AchievementsAfterSave {
-  public:
-    AchievementsAfterSave() : deliver_(std::move(ProgressHooks::unlockAchievement)) {
-        if (!deliver_) return;
-        ProgressHooks::unlockAchievement = [this](AvailableAchievement a) { held_.push_back(a); };
-    }
-    ~AchievementsAfterSave() { Restore(); }
-    AchievementsAfterSave(const AchievementsAfterSave&) = delete;
-    AchievementsAfterSave& operator=(const AchievementsAfterSave&) = delete;
-
-    // Call after the save.
-    void Deliver() {
-        auto deliver = deliver_;
-        Restore();
-        if (deliver)
-            for (AvailableAchievement a : held_) deliver(a);
-        held_.clear();
-    }
-
-  private:
-    void Restore() {
-        if (!deliver_) return;
-        ProgressHooks::unlockAchievement = std::move(deliver_);
-        deliver_ = nullptr;
-    }
-    std::function<void(AvailableAchievement)> deliver_;
-    std::vector<AvailableAchievement> held_;
-};
 
 }  // namespace
 
@@ -151,10 +118,12 @@ void LevelManager::TargetFound(std::string_view level) {
         UnlockNextLevel(level);
         unlockedNow = true;
     }
-    AchievementsAfterSave achievements;
+    // The achievement service writes its own file at once: what this find earns is reported
+    // only once the find is on disk.
+    AchievementManager::HeldReports achievements;
     DetermineProgress(level, unlockedNow, false);
     SaveGame::SaveAllData();
-    achievements.Deliver();
+    achievements.Release();
 }
 
 void LevelManager::UnlockNextLevel() {
@@ -174,10 +143,10 @@ void LevelManager::ChallengeCompleted() {
     const std::string cur = CurrentLevel();
     SaveGame::SetLevelChallengeCompleted(cur, true);
     UnlockNextLevel(cur);
-    AchievementsAfterSave achievements;
+    AchievementManager::HeldReports achievements;
     DetermineProgress(cur, true, true);
     SaveGame::SaveAllData();
-    achievements.Deliver();
+    achievements.Release();
 }
 
 void LevelManager::DetermineProgress(bool unlockedNextLevelNow, bool completedAsChallenge) {
@@ -198,25 +167,22 @@ void LevelManager::DetermineProgress(std::string_view level, bool unlockedNextLe
     if (currentComplete) {
         CheckAllAchievements(level);
         if (setComplete) {
-            if (ProgressHooks::openPopupForGameCompleted)
-                ProgressHooks::openPopupForGameCompleted();
-            if (ProgressHooks::showCreditsNext) ProgressHooks::showCreditsNext();
-            if (ProgressHooks::unlockAchievement)
-                ProgressHooks::unlockAchievement(AvailableAchievement::AllTargetsCompleted);
-            ProgressHooks::screenToShow = InBetweenScreen::GameCompleted;
+            onOpenPopupForGameCompleted.Publish();
+            onShowCreditsNext.Publish();
+            AchievementManager::Report(AvailableAchievement::AllTargetsCompleted);
+            screenToShow = InBetweenScreen::GameCompleted;
             SaveGame::SetLastLevel(menuLevelSelection);
             return;
         }
-        if (ProgressHooks::openPopup)
-            ProgressHooks::openPopup(!completedAsChallenge, completedAsChallenge, goToNextLevel);
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onOpenPopup.Publish(!completedAsChallenge, completedAsChallenge, goToNextLevel);
+        onShowLoadLevelButton.Publish();
     } else if (unlockedNextLevelNow) {
-        if (ProgressHooks::openPopup) ProgressHooks::openPopup(false, false, goToNextLevel);
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onOpenPopup.Publish(false, false, goToNextLevel);
+        onShowLoadLevelButton.Publish();
     } else if (TargetRegistry::TargetsLeftForUnlock() > 0) {
-        if (ProgressHooks::showTargetsLeft) ProgressHooks::showTargetsLeft();
+        onShowTargetsLeft.Publish();
     } else {
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onShowLoadLevelButton.Publish();
     }
 }
 
@@ -239,7 +205,7 @@ void LevelManager::CheckAchievement(std::span<const int> themeArray,
                                     AvailableAchievement achievement) {
     for (int i : themeArray)
         if (!SaveGame::GetLevelCompleted(At(i), targetSet)) return;
-    if (ProgressHooks::unlockAchievement) ProgressHooks::unlockAchievement(achievement);
+    AchievementManager::Report(achievement);
 }
 
 // ---------------------------------------------------------------- loading
@@ -261,16 +227,15 @@ void LevelManager::LoadLevel(std::string_view levelToLoad, float delay) {
         Sett::ings && !Sett::ings->eventMode) {
         const std::string rated = GamePrefs::GetString(PrefKeys::RatedGame, "1.0");
         const std::string version(vl::Platform::Version());
-        if (rated.substr(0, 3) != version.substr(0, 3))
-            ProgressHooks::screenToShow = InBetweenScreen::Rate;
+        if (rated.substr(0, 3) != version.substr(0, 3)) screenToShow = InBetweenScreen::Rate;
     }
 
     std::string scene(levelToLoad);
-    if (ProgressHooks::screenToShow != InBetweenScreen::None) {
+    if (screenToShow != InBetweenScreen::None) {
         levelToLoadAfterInBetween = scene;
         scene = menuInBetween;
     }
-    ScreenFade::FadeInAndLoadLevel(scene, delay);
+    SceneCover::CoverAndLoad(scene, delay);
 }
 
 void LevelManager::LoadScene(std::string_view levelToLoad) {

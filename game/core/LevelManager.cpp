@@ -10,6 +10,7 @@
 #include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
+#include "game/input/PointerCursor.h"
 
 namespace game {
 
@@ -71,7 +72,7 @@ void LevelManager::OnSceneLoaded(vl::Scene& /*scene*/, vl::LoadSceneMode mode) {
     }
     if (mode == vl::LoadSceneMode::Additive) return;
     if (CurrentLevelIsMenu()) {
-        if (ProgressHooks::setCursorVisible) ProgressHooks::setCursorVisible(true);
+        PointerCursor::SetVisible(true);
         return;
     }
     vl::World* w = vl::World::Current();
@@ -150,15 +151,14 @@ void LevelManager::StoreCameraView(bool onlyWhenAViewIsStored) {
     if (CurrentLevelIsMenu() || !SaveGame::HasLevelSessionData(level)) return;
     // A stored size of 0 marks a level that was just reset: its view is not kept.
     if (onlyWhenAViewIsStored && SaveGame::GetLastCameraOrthographicSize(level) == 0) return;
-    // The camera controls' view when a level has them; otherwise the main camera as it
-    // stands, whatever moved it.
-    if (ProgressHooks::mainCamera) {
-        if (auto view = ProgressHooks::mainCamera())
-            SaveGame::SetCameraData(level, view->position, view->orthographicSize);
-        return;
-    }
-    if (vl::Camera* cam = vl::Camera::main())
-        SaveGame::SetCameraData(level, cam->transform()->position(), cam->orthographicSize);
+    if (auto view = MainCameraView())
+        SaveGame::SetCameraData(level, view->position, view->orthographicSize);
+}
+
+std::optional<CameraView> LevelManager::MainCameraView() {
+    vl::Camera* c = vl::Camera::main();
+    if (!c) return std::nullopt;
+    return CameraView{c->transform()->position(), c->orthographicSize};
 }
 
 void LevelManager::OnApplicationPause(bool paused) {

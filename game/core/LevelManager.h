@@ -7,11 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
-#include "game/core/ProgressHooks.h"
+#include "game/core/CameraStatics.h"
+#include "game/save/AvailableAchievement.h"
 #include "game/save/TargetSet.h"
 
 namespace game {
+
+// What the next in-between scene shows; cleared by that scene once built.
+enum class InBetweenScreen { None = 0, Rate = 1, GameCompleted = 2 };
 
 class LevelManager : public vl::Behaviour {
     VL_TYPE(LevelManager, vl::Behaviour)
@@ -86,6 +93,18 @@ class LevelManager : public vl::Behaviour {
 
     static inline vl::Ref<LevelManager> instance;
     static inline std::string levelToLoadAfterInBetween;
+    // The in-between screen's request (kept here until that screen exists).
+    static inline InBetweenScreen screenToShow = InBetweenScreen::None;
+
+    // ---- what progression tells the interface (the progress panel and popup, the cursor)
+    // The popup after a find or challenge: (found all, completed the challenge, go on to the
+    // next level).
+    static inline vl::Event<bool, bool, bool> onOpenPopup;
+    static inline vl::Event<> onOpenPopupForGameCompleted;
+    static inline vl::Event<> onShowTargetsLeft;
+    static inline vl::Event<> onShowLoadLevelButton;
+    static inline vl::Event<> onShowCreditsNext;
+
     static inline TargetSet targetSet = TargetSet::One;
 
     // Set while the start-up redirect is under way, so the opening scene's own load
@@ -108,6 +127,8 @@ class LevelManager : public vl::Behaviour {
     // Catalogue index, or -1.
     static int IndexOf(std::string_view levelName);
     static bool IsMenuName(std::string_view sceneName);
+    // The view of the scene's main camera; none without one.
+    static std::optional<CameraView> MainCameraView();
 
     // ---- progression
     // A target of that level was found (the level the target itself belongs to).

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/core/AsciiCase.h"
 #include "game/core/LevelResources.h"
 #include "game/core/Progression.h"
 #include "game/core/SaveGame.h"
-#include "engine/core/AsciiCase.h"
 
 namespace game {
 

@@ -4,11 +4,13 @@
 
 #include "engine/core/AsciiCase.h"
 #include "engine/core/Log.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/Progression.h"
 #include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
+#include "game/device/MobileVibrate.h"
 
 namespace game {
 
@@ -44,7 +46,7 @@ void Findable::Awake() {
                 SaveGame::SetFindableFound(level, ObjectName(), true);
         }
     }
-    if (FindableHooks::prepareCharacter) FindableHooks::prepareCharacter(*this);
+    onPrepareCharacter.Publish(*this);
     boxColliderRef = GetComponent<vl::BoxCollider2D>();
 }
 
@@ -80,17 +82,17 @@ float Findable::GetCurrentValue() {
 bool Findable::TriggerQuickTap() {
     const bool alreadyFound = wasFound();
     if (alreadyFound && !foundSound.name.empty()) {
-        if (FindableHooks::playFoundSoundInWorld) FindableHooks::playFoundSoundInWorld(*this);
-        if (FindableHooks::vibrateSuccess) FindableHooks::vibrateSuccess();
+        SoundManager::PlaySound(foundSound, transform()->position(), true);
+        MobileVibrate::Success();
     }
     if (Sett::ings && Sett::ings->hideInterface) return true;
     if (alreadyFound) {
-        if (FindableHooks::scrollTargetsPanelTo) FindableHooks::scrollTargetsPanelTo(*this);
+        onScrollTargetsPanelTo.Publish(*this);
         return true;
     }
     SetWasFound(true);
-    if (FindableHooks::showFoundFeedback) FindableHooks::showFoundFeedback(*this);
-    if (FindableHooks::scrollTargetsPanelTo) FindableHooks::scrollTargetsPanelTo(*this);
+    onShowFoundFeedback.Publish(*this);
+    onScrollTargetsPanelTo.Publish(*this);
     LevelManager::TargetFound(LevelName());
     return true;
 }

@@ -35,9 +35,6 @@ void AchievementManager::Awake() {
     instance = this;
     isInstance_ = true;
     w->DontDestroyOnLoad(gameObject());
-    // The progression rules reach the manager through their hook, so they never depend on
-    // this component being present.
-    ProgressHooks::unlockAchievement = &UnlockThroughInstance;
 }
 
 void AchievementManager::OnDestroy() {
@@ -46,15 +43,28 @@ void AchievementManager::OnDestroy() {
     if (!isInstance_) return;
     isInstance_ = false;
     instance = nullptr;
-    // Another layer (or a test) may have taken the hook over since; leave theirs alone.
-    using Fn = void (*)(AvailableAchievement);
-    const Fn* installed = ProgressHooks::unlockAchievement.target<Fn>();
-    if (installed && *installed == &UnlockThroughInstance)
-        ProgressHooks::unlockAchievement = nullptr;
 }
 
-void AchievementManager::UnlockThroughInstance(AvailableAchievement achievement) {
-    if (instance) instance->UnlockAchievement(achievement);
+void AchievementManager::Report(AvailableAchievement achievement) {
+    if (holding_) {
+        holding_->held_.push_back(achievement);
+        return;
+    }
+    if (AchievementManager* m = instance.get()) m->UnlockAchievement(achievement);
+    onReported.Publish(achievement);
+}
+
+AchievementManager::HeldReports::HeldReports() : outer_(holding_) {
+    holding_ = this;
+}
+
+void AchievementManager::HeldReports::Release() {
+    if (!active_) return;
+    active_ = false;
+    holding_ = outer_;
+    std::vector<AvailableAchievement> held;
+    held.swap(held_);
+    for (AvailableAchievement a : held) Report(a);
 }
 
 std::optional<std::string_view> AchievementManager::GetAchievementId(

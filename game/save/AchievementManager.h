@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
-#include "game/core/ProgressHooks.h"
+#include "game/save/AvailableAchievement.h"
 
 namespace vl {
 class AchievementService;
@@ -26,6 +28,29 @@ class AchievementManager : public vl::Behaviour {
     void Awake() override;
     void OnDestroy() override;
 
+    // The road the progression rules report by: to the instance when there is one (without,
+    // the report is dropped), then to every subscriber of `onReported`.
+    static void Report(AvailableAchievement achievement);
+    static inline vl::Event<AvailableAchievement> onReported;
+
+    // While one lives, reports wait; Release (or the end of its life) sends them on in order.
+    // The progression holds what a find earns until the find is saved, so that no achievement
+    // is on record ahead of the finds that earned it.
+    class HeldReports {
+      public:
+        HeldReports();
+        ~HeldReports() { Release(); }
+        HeldReports(const HeldReports&) = delete;
+        HeldReports& operator=(const HeldReports&) = delete;
+        void Release();
+
+      private:
+        friend class AchievementManager;
+        std::vector<AvailableAchievement> held_;
+        HeldReports* outer_ = nullptr;
+        bool active_ = true;
+    };
+
     // Reports the achievement; an unknown value is refused with a warning. Reporting one
     // that is already unlocked is harmless (the service keeps each identifier once).
     void UnlockAchievement(AvailableAchievement achievement);
@@ -41,7 +66,7 @@ class AchievementManager : public vl::Behaviour {
     static vl::AchievementService& Service();
 
   private:
-    static void UnlockThroughInstance(AvailableAchievement achievement);
+    static inline HeldReports* holding_ = nullptr;
     void DeliverQueued();
     bool isInstance_ = false;
     static inline vl::AchievementService* service_ = nullptr;

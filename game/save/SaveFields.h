@@ -31,8 +31,7 @@ std::string ToPrettyJson(const LevelSessionData& r);
 // empty text).
 std::optional<FindableDataContainer> FindablesFromJson(std::string_view text, std::string& error,
                                                        SaveReadReport* report = nullptr);
-std::optional<LevelSessionDataContainer> SessionsFromJson(std::string_view text,
-                                                          std::string& error,
+std::optional<LevelSessionDataContainer> SessionsFromJson(std::string_view text, std::string& error,
                                                           SaveReadReport* report = nullptr);
 std::optional<AchievementDataContainer> AchievementsFromJson(std::string_view text,
                                                              std::string& error,

@@ -17,12 +17,11 @@
 #include "engine/platform/Prefs.h"
 #include "game/core/KeyInput.h"
 #include "game/core/LevelManager.h"
-#include "game/core/ProgressHooks.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
 #include "game/core/TargetRegistry.h"
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
-#include "game/core/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 #include "tests/testkit/SceneFixture.h"
 
@@ -66,12 +65,10 @@ class GameFixture : public vl::test::SceneFixture {
 
     static void ResetStatics() {
         SaveGame::DropInstance();
-        ProgressHooks::Clear();
-        FindableHooks::Clear();
         TargetRegistry::Clear();
+        LevelManager::screenToShow = InBetweenScreen::None;
         LevelManager::targetSet = Findable::Set::One;
         LevelManager::levelToLoadAfterInBetween.clear();
-        ScreenFade::volumeMultiplierHook = nullptr;
         ScreenFade::volumeMultiplier = 1;
         Sett::inEditor = false;
     }

@@ -57,7 +57,6 @@ TEST_F(SessionRecovery, QuittingALevelWithoutCameraControlsStoresTheMainCamerasV
     SaveGame::DropInstance();
     Boot();
     ASSERT_TRUE(StepUntilScene("Farm"));
-    ASSERT_FALSE(ProgressHooks::mainCamera);  // nothing in this run has camera controls
     // Something other than camera controls moves the camera (a script, an animation).
     vl::Camera* cam = vl::Camera::main();
     ASSERT_NE(cam, nullptr);

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "engine/core/World.h"
+#include "game/core/CameraStatics.h"
 
 namespace vl {
 class Camera;
@@ -35,8 +36,9 @@ class CameraControls : public vl::Behaviour {
     enum class PanelSide { Bottom = 0, Left = 1, Right = 2 };
 
     static inline vl::Ref<CameraControls> instance;
-    static inline vl::Vec3 cameraPosition{0, 0, 0};
-    static inline float visibleCircleSqrd = 225;
+    // The camera statics, under the names the camera is known by.
+    static inline vl::Vec3& cameraPosition = CameraStatics::cameraPosition;
+    static inline float& visibleCircleSqrd = CameraStatics::visibleCircleSqrd;
     static inline float minimumOrthographicSize = 3.5f;
     static inline float maximumOrthographicSize = 7;
 
@@ -46,11 +48,10 @@ class CameraControls : public vl::Behaviour {
     // A density below this is not believed; the limits then stay as they were.
     static constexpr float minimumPlausibleDpi = 25;
 
-    // Layers that come later install these; until then the strip is at the bottom, the
-    // interface's reference width is 1920, and the controller pointer is the screen centre.
-    static inline std::function<PanelSide()> wantedPanelPosition;
-    static inline std::function<float()> referenceResolutionWidth;
-    static inline std::function<vl::Vec2()> controllerCursorPosition;
+    // Set by the interface when it exists: where the targets strip sits and the interface's
+    // reference width.
+    static inline PanelSide wantedPanelPosition = PanelSide::Bottom;
+    static inline float referenceResolutionWidth = 1920.0f;
     // System memory in MB as the device reports it; < 0 asks SDL.
     static inline int systemMemoryOverrideMB = -1;
 

@@ -1,4 +1,4 @@
-#include "game/input/CameraPostProcessing.h"
+#include "game/camera/CameraPostProcessing.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,7 +8,7 @@ namespace game {
 
 class ValueBehaviour : public vl::Behaviour {
     VL_TYPE(ValueBehaviour, vl::Behaviour)
-public:
+  public:
     // A script event whose callbacks take one float (the value event).
     using SendValueEvent = vl::ScriptEvent;
 
@@ -29,7 +29,7 @@ public:
 
     static void Reflect(vl::TypeBuilder<ValueBehaviour>& b);
 
-private:
+  private:
     vl::Routine WriteAtEndOfFrame(float val);
 };
 

@@ -9,13 +9,14 @@
 
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
-#include "game/audio/CameraStatics.h"
+#include "game/camera/CameraControls.h"
+#include "game/camera/CameraPostProcessing.h"
 #include "game/core/ApplicationManager.h"
-#include "game/core/ProgressHooks.h"
-#include "game/input/CameraControls.h"
-#include "game/input/CameraPostProcessing.h"
-#include "game/save/GamePrefs.h"
+#include "game/core/CameraStatics.h"
+#include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
+#include "game/input/ControllerPointer.h"
+#include "game/save/GamePrefs.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {
@@ -44,7 +45,6 @@ class CameraControlsTest : public InpFixture {
         prefs_ = std::make_unique<vl::Prefs>(root_ + "/config");
         GamePrefs::UseStore(prefs_.get());
         SaveGame::DropInstance();
-        ProgressHooks::Clear();
         ASSERT_TRUE(
             vl::Input::Actions().LoadFile(std::string(VL_CONTENT_DIR) + "/input/bindings.json"));
         ResetStatics();
@@ -53,7 +53,6 @@ class CameraControlsTest : public InpFixture {
         InpFixture::TearDown();
         ResetStatics();
         SaveGame::DropInstance();
-        ProgressHooks::Clear();
         GamePrefs::UseStore(nullptr);
         vl::Paths::SetDataDir("");
         std::filesystem::remove_all(root_);
@@ -62,9 +61,9 @@ class CameraControlsTest : public InpFixture {
         CameraControls::instance = {};
         CameraControls::minimumOrthographicSize = 3.5f;
         CameraControls::maximumOrthographicSize = 7;
-        CameraControls::wantedPanelPosition = nullptr;
-        CameraControls::referenceResolutionWidth = nullptr;
-        CameraControls::controllerCursorPosition = nullptr;
+        CameraControls::wantedPanelPosition = CameraControls::PanelSide::Bottom;
+        CameraControls::referenceResolutionWidth = 1920;
+        ControllerPointer::position.reset();
         CameraControls::systemMemoryOverrideMB = -1;
         CameraStatics::Reset();
         CameraPostProcessing::levelsCorrection = 0;
@@ -281,7 +280,7 @@ TEST_F(CameraControlsTest, CameraCentreStaysInTheBoxFromTheDrawingAndThePanelSid
     const float halfW = (40 - (160.0f / 9 - 10)) / 2, shift = 200.0f / 1920 * 5;
     for (const Case c : {Case{CameraControls::PanelSide::Bottom, halfW, -10 - shift},
                          Case{CameraControls::PanelSide::Right, halfW + shift, -10}}) {
-        CameraControls::wantedPanelPosition = [=] { return c.side; };
+        CameraControls::wantedPanelPosition = c.side;
         CameraControls* cc = Open(40, 20);
         cc->inertia = {100, -100, 0};
         Frame();
@@ -313,8 +312,9 @@ TEST_F(CameraControlsTest, FirstOpenFitsTheDrawingAndReopeningRestoresTheStoredV
     Frame();
     EXPECT_FLOAT_EQ(Size(), 3);
     EXPECT_EQ(Pos(), Vec3(2.5f, -1, -10));
-    ASSERT_TRUE(ProgressHooks::mainCamera);
-    EXPECT_EQ(ProgressHooks::mainCamera()->position, Pos()) << "the level manager reads this view";
+    ASSERT_TRUE(LevelManager::MainCameraView());
+    EXPECT_EQ(LevelManager::MainCameraView()->position, Pos())
+        << "the level manager reads this view";
 }
 
 TEST_F(CameraControlsTest, LimitsFollowThePhoneAndOddScreensNeverGiveANaNView) {
@@ -375,7 +375,7 @@ TEST_F(CameraControlsTest, LimitsFollowThePhoneAndOddScreensNeverGiveANaNView) {
         EXPECT_TRUE(std::isfinite(cc->buttonZoomPerLevel));
         EXPECT_TRUE(std::isfinite(CameraPostProcessing::levelsCorrection));
         EXPECT_LE(CameraControls::minimumOrthographicSize, CameraControls::maximumOrthographicSize);
-        const auto view = ProgressHooks::mainCamera();
+        const auto view = LevelManager::MainCameraView();
         ASSERT_TRUE(view);
         SaveGame::SetCameraData("Jungle", view->position, view->orthographicSize);
         EXPECT_TRUE(std::isfinite(SaveGame::GetLastCameraOrthographicSize("Jungle")));

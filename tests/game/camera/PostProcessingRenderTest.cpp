@@ -16,7 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Window.h"
-#include "game/input/CameraPostProcessing.h"
+#include "game/camera/CameraPostProcessing.h"
 #include "game/save/GamePrefs.h"
 #include "tests/testkit/SceneFixture.h"
 

@@ -9,8 +9,8 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
+#include "game/camera/CameraControls.h"
 #include "game/core/ApplicationManager.h"
-#include "game/input/CameraControls.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "engine/platform/Prefs.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Shader.h"
-#include "game/input/CameraPostProcessing.h"
+#include "game/camera/CameraPostProcessing.h"
 #include "game/save/GamePrefs.h"
 #include "tests/testkit/SceneFixture.h"
 

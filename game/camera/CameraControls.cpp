@@ -1,4 +1,4 @@
-#include "game/input/CameraControls.h"
+#include "game/camera/CameraControls.h"
 
 #include <SDL2/SDL_cpuinfo.h>
 
@@ -12,16 +12,16 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
-#include "game/audio/CameraStatics.h"
 #include "game/audio/SoundManager.h"
+#include "game/camera/CameraPostProcessing.h"
 #include "game/core/ApplicationManager.h"
+#include "game/core/CameraStatics.h"
 #include "game/core/LevelManager.h"
-#include "game/core/ProgressHooks.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
-#include "game/input/CameraPostProcessing.h"
+#include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
-#include "game/core/SaveGame.h"
 
 namespace game {
 
@@ -70,14 +70,6 @@ float GameTime() {
 
 bool Finite(const vl::Vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-std::optional<CameraView> MainCameraView() {
-    vl::Camera* c = nullptr;
-    if (CameraControls* cc = CameraControls::instance.get()) c = cc->cam.get();
-    if (!c) c = vl::Camera::main();
-    if (!c) return std::nullopt;
-    return CameraView{c->transform()->position(), c->orthographicSize};
 }
 
 }  // namespace
@@ -130,7 +122,6 @@ void CameraControls::Awake() {
     inputTypeListener_ = ApplicationManager::onInputTypeChange.AddListener([self] {
         if (CameraControls* c = self.get()) c->UpdateCameraBounds();
     });
-    if (!ProgressHooks::mainCamera) ProgressHooks::mainCamera = MainCameraView;
 }
 
 void CameraControls::OnDestroy() {
@@ -278,7 +269,6 @@ void CameraControls::CalculateVisibleCircle() {
     const float v = r * r + s * s;
     if (!std::isfinite(v)) return;
     visibleCircleSqrd = v;
-    CameraStatics::visibleCircleSqrd = v;
 }
 
 void CameraControls::RecalculateCameraBounds(float s) {
@@ -297,10 +287,10 @@ void CameraControls::RecalculateCameraBounds(float s) {
     cameraBounds.size = {std::max(W, 0.0f), std::max(H, 0.0f), 20};
 
     vl::Vec3 d{0, -1, 0};
-    const PanelSide side = wantedPanelPosition ? wantedPanelPosition() : PanelSide::Bottom;
+    const PanelSide side = wantedPanelPosition;
     if (side == PanelSide::Left) d = {-1, 0, 0};
     if (side == PanelSide::Right) d = {1, 0, 0};
-    float refWidth = referenceResolutionWidth ? referenceResolutionWidth() : 1920.0f;
+    float refWidth = referenceResolutionWidth;
     if (!std::isfinite(refWidth) || refWidth <= 0) refWidth = 1920.0f;
     cameraBounds.center = spriteBounds.center + d * (200.0f / refWidth * s);
 
@@ -332,7 +322,7 @@ void CameraControls::FrameStep() {
         inertia = GetMoveInertiaFromKeyboardOrJoystick();
         const vl::Vec2 centre{static_cast<float>(vl::Screen::Width()) * 0.5f,
                               static_cast<float>(vl::Screen::Height()) * 0.5f};
-        UpdateZoom(controllerCursorPosition ? controllerCursorPosition() : centre);
+        UpdateZoom(ControllerPointer::PositionOr(centre));
     } else {
         if (type == InputType::MouseAndKeyboard)
             MouseStep();
@@ -549,7 +539,6 @@ void CameraControls::PlaceCamera(const vl::Vec3& p) {
 
 void CameraControls::StoreStatics() {
     cameraPosition = transform()->position();
-    CameraStatics::cameraPosition = cameraPosition;
 }
 
 void CameraControls::UpdateButtonZoomLevel() {

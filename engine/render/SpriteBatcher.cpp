@@ -19,6 +19,13 @@ void Transform(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, glm::vec3 out[4])
     out[3] = t + ax * lo.x + ay * hi.y;
 }
 
+// A masked item is drawn only where it reaches into its mask's rectangle (an unknown id
+// draws unclipped).
+[[gnu::noinline]] bool OutsideMask(const SpriteWorld& world, std::uint16_t id, const Rect2& box) {
+    const Rect2* mask = world.Clips().Get(id);
+    return mask && !box.Overlaps(*mask);
+}
+
 Rect2 RectOf(const glm::vec3 p[4]) {
     Rect2 r{glm::vec2(p[0]), glm::vec2(p[0])};
     for (int i = 1; i < 4; ++i) {
@@ -60,9 +67,7 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
         }
         if (!it.enabled || !tex) continue;
         const Rect2& clip = it.space == DrawSpace::World ? view : screen;
-        // A masked item also needs to reach into its mask's rectangle.
-        const Rect2* mask = world.Clips().Get(it.clip);
-        const std::uint16_t clipId = mask ? it.clip : std::uint16_t{0};
+        const std::uint16_t clipId = it.clip;
         const float sx = it.flipX ? -1.0f : 1.0f;
         const float sy = it.flipY ? -1.0f : 1.0f;
 
@@ -71,7 +76,8 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
             glm::vec3 pos[4];
             Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy),
                       sp.LocalMax() * glm::vec2(sx, sy), pos);
-            if (!RectOf(pos).Overlaps(clip) || (mask && !RectOf(pos).Overlaps(*mask))) {
+            const Rect2 box = RectOf(pos);
+            if (!box.Overlaps(clip) || (clipId && OutsideMask(world, clipId, box))) {
                 ++stats_.itemsCulled;
                 continue;
             }
@@ -88,7 +94,8 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
         } else {
             const Bounds3 wb = WorldBounds(it);
             const Rect2 box{glm::vec2(wb.min), glm::vec2(wb.max)};
-            if (!box.Overlaps(clip) || (mask && !box.Overlaps(*mask)) || it.glyphs->quads.empty()) {
+            if (!box.Overlaps(clip) || (clipId && OutsideMask(world, clipId, box)) ||
+                it.glyphs->quads.empty()) {
                 if (!it.glyphs->quads.empty()) ++stats_.itemsCulled;
                 continue;
             }

@@ -458,6 +458,10 @@ void EventSystem::Update() {
     for (Pointer& p : pointers_) {
         if (!p.used || p.id < 0) continue;
         if (!in.FindTouch(p.id)) {
+            // A drag in progress ends with its finger (a scroll view must not stay held).
+            if (p.dragging)
+                if (auto* h = dynamic_cast<PointerHandler*>(p.dragged.get()))
+                    h->OnEndDrag({p.id, p.position});
             if (auto* h = dynamic_cast<PointerHandler*>(p.entered.get()))
                 h->OnPointerExit({p.id, p.position});
             p = Pointer{};

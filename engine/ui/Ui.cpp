@@ -221,7 +221,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    dirty_ = true;
+    MarkLayoutDirty();  // a nested canvas is laid out by the canvas above it
     if (listed_) return;
     listed_ = true;
     S().canvases.push_back(this);
@@ -586,7 +586,8 @@ void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order, std:
                 r.max = glm::max(glm::min(r.max, outer->max), r.min);
             }
             UiSystem::SetMaskRect(*mask, r);
-            here = clips.Add(r);
+            // A full table keeps the outer clip rather than none.
+            if (const std::uint16_t id = clips.Add(r)) here = id;
         }
         for (auto& comp : go->components()) {
             if (comp->IsDestroyed() || !comp->enabled()) continue;

@@ -105,6 +105,12 @@ TEST_F(WindowRun, DemoScrollMasksItsListAndDrawsVectorArt) {
     EXPECT_GT(red, 0) << "the row crosses the parrot's edge";
     EXPECT_GT(sky, 0);
     EXPECT_LE(blended, 2);
+    // The rasterised pages went to the cache folder given on the command line.
+    int entries = 0;
+    if (fs::exists(dir_ / "cache" / "art"))
+        for (auto& e : fs::directory_iterator(dir_ / "cache" / "art"))
+            entries += e.path().extension() == ".vlart";
+    EXPECT_EQ(entries, 2) << "props.svg and sun.svg";
 }
 
 // The position bar under the list follows the scroll rect's value: its yellow fill spans

@@ -152,6 +152,32 @@ void BM_VectorArtCold(benchmark::State& state) {
 }
 BENCHMARK(BM_VectorArtCold)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// As a scene's first frame meets its sprites without a preload: one file after another
+// (a sheet's sprites still share the threads).
+void BM_VectorArtColdOneFileAtATime(benchmark::State& state) {
+    LevelArt& art = Art();
+    const std::string cache = art.dir + "/cache-single";
+    Configure(cache);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        fs::remove_all(cache, ec);
+        state.ResumeTiming();
+        std::vector<std::shared_ptr<const SpriteSheet>> sheets;
+        ArtLoadStats stats;
+        for (const std::string& f : art.files) sheets.push_back(VectorArt::LoadSheet(f, &stats));
+        benchmark::DoNotOptimize(sheets.data());
+        state.PauseTiming();
+        Report(state, sheets, stats);
+        sheets.clear();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_VectorArtColdOneFileAtATime)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->UseRealTime();
+
 void BM_VectorArtFromCache(benchmark::State& state) {
     LevelArt& art = Art();
     const std::string cache = art.dir + "/cache-warm";

@@ -70,6 +70,8 @@ TEST_F(MaskPixels, MaskClipsItsChildrenAndNestedMasksIntersect) {
            {"type": "RectMask"}], "children": [
           {"name": "Picture", "components": [{"type": "RectTransform", "sizeDelta": [150, 80]},
              {"type": "Image"}]},
+          {"name": "Leaf", "position": [-20, -20, 0], "scale": [40, 40, 1], "components": [
+             {"type": "SpriteRenderer", "sprite": "art/demo.png#White", "color": [0, 1, 0, 1]}]},
           {"name": "Inner", "components": [{"type": "RectTransform", "anchoredPosition": [40, 0],
              "sizeDelta": [60, 20]}, {"type": "RectMask"}], "children": [
             {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [400, 400]},
@@ -89,12 +91,17 @@ TEST_F(MaskPixels, MaskClipsItsChildrenAndNestedMasksIntersect) {
     EXPECT_TRUE(White(108, 50)) << "left of the inner mask the picture shows";
     EXPECT_TRUE(Black(140, 50)) << "the inner mask's rectangle reaches x 150; the outer cuts";
     EXPECT_TRUE(White(120, 38)) << "above the inner mask";
+    // A level sprite under the mask (half a unit at 40 times: screen x 70..90, y 60..80) is
+    // cut at the mask's bottom.
+    EXPECT_EQ(target_->ReadPixel(80, 65), 0x00FF00FFu);
+    EXPECT_TRUE(Black(80, 75));
 
     // The mask switched off: the picture shows whole, the bar only to the screen.
     Find("C/Mask")->GetComponent<RectMask>()->SetEnabled(false);
     Render();
     EXPECT_TRUE(White(30, 15));
     EXPECT_TRUE(White(69, 50));
+    EXPECT_EQ(target_->ReadPixel(80, 75), 0x00FF00FFu) << "the whole level sprite shows";
 }
 
 }  // namespace

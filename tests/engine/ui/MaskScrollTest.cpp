@@ -182,6 +182,24 @@ TEST_F(MaskScroll, DragMovesTheContentWithInertiaAndPressesNoButton) {
     EXPECT_EQ(clicks, shownItem == 0 ? 1 : 0);
 }
 
+TEST_F(MaskScroll, AFingerDragsTheListToo) {
+    Load(ListScene());
+    Step();
+    Input::State().SetMousePresent(false);
+    auto* list = Get<RectTransform>("C/View/List");
+    int clicks = 0;
+    Get<Button>("C/View/List/Item0")->onClick.AddListener([&] { ++clicks; });
+    Frame([](InputState& in) { in.FeedTouch(TouchPhase::Began, 1, 4, {500, 240}); });
+    for (int i = 1; i <= 5; ++i)
+        Frame([=](InputState& in) {
+            in.FeedTouch(TouchPhase::Moved, 1, 4, {500, 240.0f - 20.0f * i});
+        });
+    EXPECT_NEAR(list->anchoredPosition().y, 100.0f, 1e-3f);
+    Frame([](InputState& in) { in.FeedTouch(TouchPhase::Ended, 1, 4, {500, 140}); });
+    EXPECT_EQ(clicks, 0);
+    EXPECT_GT(list->anchoredPosition().y, 100.0f) << "inertia";
+}
+
 TEST_F(MaskScroll, ElasticEdgesGiveWayAndSpringBackClampedOnesDoNot) {
     struct Case {
         const char* movement;

@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe writes. A write either replaces the target completely or
 // leaves the old file untouched: a full disk, a missing folder or a power cut never leaves a
 // half-written save behind.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,21 @@ namespace vl {
 // stays as it was, an error naming the path and the system's reason is logged, and false is
 // returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
+
+struct FileWrite {
+    std::string path;
+    std::string_view bytes;
+};
+// Several files replaced as one save: every temporary is written and flushed first, and only
+// when all of them are on the device are they renamed over their targets, in the order given,
+// then each folder is flushed once. A failure before the renames leaves every old file as it
+// was (and no temporary); a crash can only fall between two renames, which leaves the files
+// before it new and the ones after it old, each whole. False (logged) on any failure.
+bool WriteFilesAtomic(std::span<const FileWrite> files);
+
+// Removes the temporaries of WriteFileAtomic in `folder` whose writing process is gone (a save
+// killed half-way), each with an info line. Returns how many were removed.
+int RemoveStaleTemporaries(const std::string& folder);
 
 // Reads the whole file into `out` (cleared first). False when it does not exist, is not a
 // regular file or cannot be read; a missing file is not logged (callers treat it as "use

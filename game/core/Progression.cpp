@@ -107,7 +107,7 @@ void Progression::VerifyLevels(SaveStore& s) {
             const std::string_view next = LevelManager::levelSequence[i + 1];
             LevelSessionData* n = s.sessionData.GetData(next);
             if (n && n->unlocked) continue;
-            vl::Log::Info("Unlocking " + Str(next) + " because " + r->level +
+            vl::Log::Info("Unlocking " + std::string(next) + " because " + r->level +
                           " has enough targets found (repairing an interrupted save)");
             if (!n) {
                 s.sessionData.AddSessionData(NewLevelRecord(next));

@@ -7,6 +7,11 @@
 // the data folder with inotify and kills the game right after a randomly chosen one of the
 // file events a full run makes (temporary created, written, renamed), plus a random few
 // microseconds, so that kills fall inside the writes and between the files of one save.
+//
+// The level played is a small first level whose nine targets all lie in the opening view
+// (fixtures/KillLevel.json, put in the first level's place in a copy of the content folder
+// made of links), so that a grid of taps finds every one without panning, whatever the
+// shipped first level looks like.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -108,6 +113,16 @@ class KillTest : public ::testing::TestWithParam<int> {
     void SetUp() override {
         std::string tmpl = (fs::temp_directory_path() / "vl-kill-XXXXXX").string();
         dir_ = mkdtemp(tmpl.data());
+        const fs::path content = dir_ / "content";
+        fs::create_directories(content / "scenes");
+        for (const auto& e : fs::directory_iterator(VL_CONTENT_DIR))
+            if (e.path().filename() != "scenes")
+                fs::create_symlink(e.path(), content / e.path().filename());
+        for (const auto& e : fs::directory_iterator(fs::path(VL_CONTENT_DIR) / "scenes"))
+            if (e.path().filename() != std::string(kLevel) + ".json")
+                fs::create_symlink(e.path(), content / "scenes" / e.path().filename());
+        fs::copy_file(fs::path(VL_SOURCE_DIR) / "tests/game/save/fixtures/KillLevel.json",
+                      content / "scenes" / (std::string(kLevel) + ".json"));
         // Taps over the whole screen, every 40 pixels, find every target of the first level.
         std::ofstream script(dir_ / "taps.jsonl");
         double t = 1.0;  // past the opening fade
@@ -137,8 +152,8 @@ class KillTest : public ::testing::TestWithParam<int> {
 
     std::vector<std::string> Args(const fs::path& data, bool play) {
         std::vector<std::string> a = {
-            "--headless",   "--content-dir",           VL_CONTENT_DIR, "--data-dir", data.string(),
-            "--config-dir", (dir_ / "config").string()};
+            "--headless",  "--content-dir", (dir_ / "content").string(), "--data-dir",
+            data.string(), "--config-dir",  (dir_ / "config").string()};
         if (play) {
             a.push_back("--input");
             a.push_back((dir_ / "taps.jsonl").string());

@@ -330,7 +330,9 @@ GameObject* World::NewObject(std::string name) {
 
 void World::CopyFields(const std::vector<std::pair<const Component*, Component*>>& comps,
                        CopyContext& ctx) {
-    for (auto& [src, dst] : comps) {
+    for (const auto& pair : comps) {
+        const Component* src = pair.first;
+        Component* dst = pair.second;
         dst->enabled_ = src->enabled_;
         src->GetType()->ForEachField([&](const FieldInfo& f) {
             f.ops.copy(f.Get(static_cast<Object*>(dst)),

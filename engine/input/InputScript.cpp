@@ -104,7 +104,8 @@ void InputScript::ParseLine(std::string_view line, int number) {
     }
     const std::string k = kind;
     auto allow = [&](std::initializer_list<const char*> fields) {
-        for (const auto& [key, value] : j.items()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
             if (key == "t" || key == k) continue;
             if (std::none_of(fields.begin(), fields.end(),
                              [&](const char* f) { return key == f; })) {

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,9 +117,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     return true;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
+bool ReadFile(const std::string& path, std::string& out, size_t limit) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO with no writer returns at once; the type is then
+    // checked on the open descriptor, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
         if (err != ENOENT) {
@@ -132,6 +135,16 @@ bool ReadFile(const std::string& path, std::string& out) {
         Log::Write(LogLevel::Error, "Cannot read " + path + ": not a regular file", path);
         return false;
     }
+    auto tooLarge = [&] {
+        ::close(fd);
+        out.clear();
+        out.shrink_to_fit();
+        Log::Write(LogLevel::Error,
+                   "Cannot read " + path + ": larger than " + std::to_string(limit >> 20) + " MB",
+                   path);
+        return false;
+    };
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) return tooLarge();
     if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
@@ -145,6 +158,8 @@ bool ReadFile(const std::string& path, std::string& out) {
             return false;
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > limit) return tooLarge();
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);

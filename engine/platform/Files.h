@@ -2,6 +2,7 @@
 // Whole-file reads and crash-safe writes. A write either replaces the target completely or
 // leaves the old file untouched: a full disk, a missing folder or a power cut never leaves a
 // half-written save behind.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,17 @@ namespace vl {
 // returned.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
+// Size caps for files read from outside: a save or preferences file, a scene, any other
+// data file (tables, lists, scripts).
+inline constexpr size_t kSaveFileLimit = size_t{64} << 20;
+inline constexpr size_t kSceneFileLimit = size_t{256} << 20;
+inline constexpr size_t kDataFileLimit = size_t{64} << 20;
+
 // Reads the whole file into `out` (cleared first). False when it does not exist, is not a
-// regular file or cannot be read; a missing file is not logged (callers treat it as "use
-// defaults"), other failures are.
-bool ReadFile(const std::string& path, std::string& out);
+// regular file (a FIFO, a device, a folder: refused without blocking), is larger than
+// `limit` bytes or cannot be read; a missing file is not logged (callers treat it as "use
+// defaults"), other failures are, naming the file.
+bool ReadFile(const std::string& path, std::string& out, size_t limit = kSaveFileLimit);
 
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);

@@ -123,15 +123,27 @@ static void BM_LoadScene10k(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The JSON parse alone, to show how the load time splits.
+// The streaming parse alone (what the loader's checking pass does, building nothing), to
+// show how the load time splits.
 static void BM_ParseScene10k(benchmark::State& state) {
+    const std::string text = BigScene(10000);
+    for (auto _ : state) {
+        bool ok = Json::accept(text);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// For comparison: parsing into a document tree and freeing it, which the loader no longer
+// does.
+static void BM_ParseScene10kTree(benchmark::State& state) {
     const std::string text = BigScene(10000);
     for (auto _ : state) {
         Json j = Json::parse(text);
         benchmark::DoNotOptimize(j);
     }
 }
-BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseScene10kTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_Instantiate50(benchmark::State& state) {
     Quiet();

@@ -120,32 +120,37 @@ void ReadObjectHeader(const Json& j, GameObject* go, FileContext& ctx) {
     ReadTransform(j, go->transform(), ctx);
 }
 
+// One authored member of a component: "enabled" or a field ("type" and "id" are the
+// loader's).
+void ReadComponentMember(Component* c, const std::string& key, const Json& value,
+                         FileContext& ctx) {
+    const TypeInfo* t = c->GetType();
+    if (key == "type" || key == "id") return;
+    if (key == "enabled") {
+        if (value.is_boolean())
+            c->SetEnabled(value.get<bool>());
+        else
+            ctx.Warn("wrong value type for enabled of " + t->name);
+        return;
+    }
+    const FieldInfo* f = t->FindField(key);
+    // Reuses the string's storage: no allocation per field once it has grown.
+    ctx.fieldPath.assign(t->name).append(".").append(LogQuote(key));
+    if (!f) {
+        ctx.Warn("unknown field " + ctx.fieldPath);
+    } else if (!f->ops.read(value, f->Get(static_cast<Object*>(c)), ctx)) {
+        ctx.Warn("wrong value type for field " + ctx.fieldPath);
+    }
+    ctx.fieldPath.clear();
+}
+
 void ReadComponentFields(Component* c, const Json& j, FileContext& ctx) {
     if (!j.is_object()) {
         ctx.Warn("the fields of " + c->GetType()->name + " are not an object");
         return;
     }
-    if (const Json* v = JsonReader::Find(j, "enabled")) {
-        if (v->is_boolean())
-            c->SetEnabled(v->get<bool>());
-        else
-            ctx.Warn("wrong value type for enabled of " + c->GetType()->name);
-    }
-    const TypeInfo* t = c->GetType();
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string& key = it.key();
-        if (key == "type" || key == "id" || key == "enabled") continue;
-        const FieldInfo* f = t->FindField(key);
-        // Reuses the string's storage: no allocation per field once it has grown.
-        ctx.fieldPath.assign(t->name).append(".").append(LogQuote(key));
-        if (!f) {
-            ctx.Warn("unknown field " + ctx.fieldPath);
-            continue;
-        }
-        if (!f->ops.read(it.value(), f->Get(static_cast<Object*>(c)), ctx))
-            ctx.Warn("wrong value type for field " + ctx.fieldPath);
-    }
-    ctx.fieldPath.clear();
+    for (auto it = j.begin(); it != j.end(); ++it)
+        ReadComponentMember(c, it.key(), it.value(), ctx);
 }
 
 // Gathers one JSON value from sax events (a component, an object's header member).
@@ -206,8 +211,34 @@ class SceneLoader {
   public:
     // `single`: the text is one object (a template's root) instead of a file with an
     // "objects" list.
-    SceneLoader(World& w, FileContext& ctx, Scene* scene, bool single)
-        : w_(w), ctx_(ctx), scene_(scene), single_(single) {}
+    SceneLoader(World& w, FileContext& ctx, Scene* scene, bool single, std::string_view text)
+        : w_(w), ctx_(ctx), scene_(scene), single_(single), text_(text) {}
+
+    // Streams the text into the scene. False on a syntax error or nesting deeper than
+    // kMaxJsonDepth; Error() then says where. What was built so far is the caller's to undo.
+    bool Run() {
+        // Every object and component opens a brace: an upper bound that sizes the tables
+        // once, so that they do not regrow (and free and copy) while the file streams in.
+        const size_t braces = static_cast<size_t>(std::count(text_.begin(), text_.end(), '{'));
+        ctx_.ids.reserve(ctx_.ids.size() + braces);
+        pending_.reserve(braces);
+        members_.reserve(braces * 2);
+        const bool ok = Json::sax_parse(text_.begin(), text_.end(), this);
+        if (ok) return true;
+        if (tooDeep_) {
+            const size_t at = FindTooDeepNesting(text_);
+            LineColumnOf(std::string(text_.substr(0, at == std::string_view::npos ? 0 : at + 1)),
+                         at == std::string_view::npos ? 0 : at, line_, column_);
+            reason_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+        }
+        return false;
+    }
+    std::string Error(const std::string& what, const std::string& tail) const {
+        return "cannot parse " + what + ": line " + std::to_string(line_) + ", column " +
+               std::to_string(column_) + ": " + reason_ + tail;
+    }
+    // The top of the text is an object with an "objects" list.
+    bool hasObjects() const { return hasObjects_; }
 
     // ---- sax interface ----
     bool null() { return Scalar(Json()); }
@@ -217,10 +248,16 @@ class SceneLoader {
     bool number_float(Json::number_float_t v, const std::string&) { return Scalar(Json(v)); }
     bool string(std::string& v) { return Scalar(Json(std::move(v))); }
     bool binary(Json::binary_t&) { return Scalar(Json()); }
-    bool start_object(std::size_t) { return Open(true); }
-    bool start_array(std::size_t) { return Open(false); }
-    bool end_object() { return Close(); }
-    bool end_array() { return Close(); }
+    bool start_object(std::size_t) { return Deeper() && Open(true); }
+    bool start_array(std::size_t) { return Deeper() && Open(false); }
+    bool end_object() {
+        --depth_;
+        return Close();
+    }
+    bool end_array() {
+        --depth_;
+        return Close();
+    }
     bool key(std::string& k) {
         if (skip_ > 0 || builder_.active()) {
             if (builder_.active() && skip_ == 0) builder_.Key(k);
@@ -230,16 +267,21 @@ class SceneLoader {
         return true;
     }
     template <class Exception>
-    bool parse_error(std::size_t, const std::string&, const Exception&) {
-        return false;  // the text was checked before; nothing is left half-built here
+    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
+        LineColumnOf(std::string(text_.substr(0, position)), position > 0 ? position - 1 : 0, line_,
+                     column_);
+        reason_ = ReasonOf(e.what());
+        return false;
     }
 
     void ReadAllFields() {
         for (auto& p : pending_) {
             ctx_.object = p.component->gameObject();
-            ReadComponentFields(p.component, p.json, ctx_);
+            for (size_t i = p.first; i < p.end; ++i)
+                ReadComponentMember(p.component, members_[i].first, members_[i].second, ctx_);
         }
         pending_.clear();
+        members_.clear();
     }
 
     void ApplyOverrides() {
@@ -291,7 +333,7 @@ class SceneLoader {
     GameObject* first() const { return first_; }
 
   private:
-    enum class Kind { Document, Objects, Object, Components, Children, Value };
+    enum class Kind { Document, Objects, Object, Components, Component, Children };
     struct Frame {
         Kind kind;
         Transform* parent = nullptr;  // the list's owner (Objects, Children)
@@ -299,7 +341,14 @@ class SceneLoader {
         bool placement = false;       // Object: places a template
         bool dropped = false;         // Object: a placement that failed; nothing built
         Json header;                  // Object: members other than components/children
+        size_t first = 0;             // Component: its first member in members_
     };
+
+    bool Deeper() {
+        if (++depth_ <= kMaxJsonDepth) return true;
+        tooDeep_ = true;
+        return false;
+    }
 
     bool Scalar(Json v) {
         if (skip_ > 0) return true;
@@ -319,6 +368,9 @@ class SceneLoader {
                 break;
             case Kind::Object:
                 HeaderMember(f, std::move(v));
+                break;
+            case Kind::Component:
+                members_.emplace_back(key_, std::move(v));
                 break;
             default:
                 break;
@@ -347,7 +399,8 @@ class SceneLoader {
         Frame& f = stack_.back();
         switch (f.kind) {
             case Kind::Document:
-                if (key_ == "objects" && !object) {
+                if (key_ == "objects" && !object && stack_.size() == 1) {
+                    hasObjects_ = true;
                     stack_.push_back(Frame{Kind::Objects, nullptr});
                 } else {
                     skip_ = 1;
@@ -367,15 +420,19 @@ class SceneLoader {
                     skip_ = 1;
                     return true;
                 }
-                component_ = Json();
-                builder_.Begin(component_);
-                builder_.Open(Json::object());
-                componentOpen_ = true;
+                stack_.push_back(Frame{Kind::Component, f.parent});
+                stack_.back().first = members_.size();
+                return true;
+            case Kind::Component:
+                // A structured field value, gathered in place (nothing else is added to the
+                // member list until it is complete, so the slot stays put).
+                members_.emplace_back(key_, Json());
+                builder_.Begin(members_.back().second);
+                builder_.Open(object ? Json::object() : Json::array());
+                componentMember_ = true;
                 return true;
             case Kind::Object:
                 return OpenMember(f, object);
-            case Kind::Value:
-                break;
         }
         return true;
     }
@@ -408,7 +465,7 @@ class SceneLoader {
         headerValue_ = Json();
         builder_.Begin(headerValue_);
         builder_.Open(object ? Json::object() : Json::array());
-        componentOpen_ = false;
+        componentMember_ = false;
         return true;
     }
 
@@ -425,15 +482,16 @@ class SceneLoader {
         Frame f = std::move(stack_.back());
         stack_.pop_back();
         if (f.kind == Kind::Object) CloseObject(f);
+        if (f.kind == Kind::Component) CloseComponent(f);
         if (f.kind == Kind::Objects && single_) stack_.clear();
         return true;
     }
 
-    // A gathered value is complete: a component, or a structured header member.
+    // A gathered value is complete: a component's field (already in place), or a structured
+    // header member.
     void ValueDone() {
-        if (componentOpen_) {
-            componentOpen_ = false;
-            AddComponent(stack_.back().parent->gameObject(), std::move(component_));
+        if (componentMember_) {
+            componentMember_ = false;
             return;
         }
         HeaderMember(stack_.back(), std::move(headerValue_), headerKey_);
@@ -532,28 +590,43 @@ class SceneLoader {
         return true;
     }
 
-    void AddComponent(GameObject* go, Json cj) {
+    // A component's members are all read: its type makes the component, its id registers
+    // it, and the rest waits in the member list for ReadAllFields.
+    void CloseComponent(const Frame& f) {
+        GameObject* go = f.parent->gameObject();
         ctx_.object = go;
-        const Json* type = JsonReader::Find(cj, "type");
+        const Json* type = nullptr;
+        const Json* id = nullptr;
+        for (size_t i = f.first; i < members_.size(); ++i) {
+            if (members_[i].first == "type") type = &members_[i].second;
+            if (members_[i].first == "id") id = &members_[i].second;
+        }
         if (!type || !type->is_string()) {
             ctx_.Warn("component entry without a type");
+            members_.resize(f.first);
             return;
         }
         const std::string& name = type->get_ref<const std::string&>();
         const TypeInfo* t = TypeRegistry::Find(name);
         if (!t || !t->isComponent || !t->create) {
             ctx_.Warn("unknown component type " + LogQuote(name));
+            members_.resize(f.first);
             return;
         }
         Component* c = t == Transform::StaticType() ? go->transform() : go->AddComponent(t);
-        if (!c) return;
-        Register(cj, c);
-        pending_.push_back(Pending{c, std::move(cj)});
+        if (!c) {
+            members_.resize(f.first);
+            return;
+        }
+        if (id) RegisterId(*id, c);
+        pending_.push_back(Pending{c, f.first, members_.size()});
     }
 
     void Register(const Json& j, Object* o) {
-        const Json* v = JsonReader::Find(j, "id");
-        if (!v) return;
+        if (const Json* v = JsonReader::Find(j, "id")) RegisterId(*v, o);
+    }
+    void RegisterId(const Json& value, Object* o) {
+        const Json* v = &value;
         int64_t id = 0;
         if (!JsonToInt64(*v, id)) {
             ctx_.Warn("id is not a whole number");
@@ -564,19 +637,26 @@ class SceneLoader {
 
     struct Pending {
         Component* component;
-        Json json;
+        size_t first, end;  // its members in members_
     };
 
     World& w_;
     FileContext& ctx_;
     Scene* scene_;
     bool single_;
+    std::string_view text_;
+    int depth_ = 0;
+    bool tooDeep_ = false;
+    bool hasObjects_ = false;
+    int line_ = 1, column_ = 1;
+    std::string reason_;
     std::vector<Frame> stack_;
     int skip_ = 0;  // depth inside a value that is read past
     std::string key_;
     ValueBuilder builder_;
-    Json component_;
-    bool componentOpen_ = false;
+    // Every component's authored members, one flat list for the whole file.
+    std::vector<std::pair<std::string, Json>> members_;
+    bool componentMember_ = false;
     std::string headerKey_;
     Json headerValue_;
     Placement placement_;
@@ -585,74 +665,7 @@ class SceneLoader {
     std::vector<std::pair<Json, int64_t>> overrides_;
 };
 
-namespace {
-
-// Checks the text with a streaming parse that builds nothing: syntax, nesting depth and the
-// position of the first fault. The build pass after it cannot fail half-way.
-class SyntaxCheck {
-  public:
-    explicit SyntaxCheck(std::string_view text) : text_(text) {}
-    bool null() { return true; }
-    bool boolean(bool) { return true; }
-    bool number_integer(Json::number_integer_t) { return true; }
-    bool number_unsigned(Json::number_unsigned_t) { return true; }
-    bool number_float(Json::number_float_t, const std::string&) { return true; }
-    bool string(std::string&) { return true; }
-    bool binary(Json::binary_t&) { return true; }
-    bool start_object(std::size_t) {
-        if (depth_ == 0) rootIsObject = true;
-        return Deeper();
-    }
-    bool start_array(std::size_t) {
-        if (depth_ == 1 && topKey_ == "objects") hasObjects = true;
-        return Deeper();
-    }
-    bool end_object() {
-        --depth_;
-        return true;
-    }
-    bool end_array() {
-        --depth_;
-        return true;
-    }
-    bool key(std::string& k) {
-        if (depth_ == 1) topKey_ = k;
-        return true;
-    }
-    bool rootIsObject = false;
-    bool hasObjects = false;  // an "objects" list at the top
-    template <class Exception>
-    bool parse_error(std::size_t position, const std::string&, const Exception& e) {
-        LineColumnOf(std::string(text_.substr(0, position)), position > 0 ? position - 1 : 0, line_,
-                     column_);
-        reason_ = ReasonOf(e.what());
-        return false;
-    }
-    bool Run() {
-        const bool ok = Json::sax_parse(text_.begin(), text_.end(), this);
-        if (!ok && reason_.empty()) {
-            const size_t at = FindTooDeepNesting(text_);
-            LineColumnOf(std::string(text_.substr(0, at == std::string_view::npos ? 0 : at + 1)),
-                         at == std::string_view::npos ? 0 : at, line_, column_);
-            reason_ = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
-        }
-        return ok;
-    }
-    std::string Message(const std::string& what, const std::string& tail) const {
-        return "cannot parse " + what + ": line " + std::to_string(line_) + ", column " +
-               std::to_string(column_) + ": " + reason_ + tail;
-    }
-
-  private:
-    bool Deeper() { return ++depth_ <= kMaxJsonDepth; }
-    std::string_view text_;
-    std::string topKey_;
-    int depth_ = 0;
-    int line_ = 1, column_ = 1;
-    std::string reason_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 GameObject* World::NewObject(std::string name) {
     auto go = std::make_unique<GameObject>();
@@ -799,8 +812,8 @@ const Template* World::LoadTemplate(const std::string& path) {
     FileContext ctx;
     ctx.file = path;
     BeginBuild();
-    SceneLoader loader(*this, ctx, templates_, true);
-    Json::sax_parse(rootText.begin(), rootText.end(), &loader);
+    SceneLoader loader(*this, ctx, templates_, true, rootText);
+    loader.Run();  // the text is a dump of a parsed value: it parses
     t->root = loader.first();
     loader.ReadAllFields();
     loader.ApplyOverrides();
@@ -914,47 +927,52 @@ void World::UnloadScene(Scene* s) {
 
 Scene* World::LoadSceneFromText(std::string_view name, const std::string& text, LoadSceneMode mode,
                                 const std::string& fileLabel) {
-    // A first pass checks the whole text, so that a fault anywhere refuses the load
-    // before anything is built or unloaded.
-    SyntaxCheck check(text);
-    if (!check.Run()) {
+    // The new objects are built first, unawoken, in a scene of their own; only when the
+    // whole text has streamed through without a fault are the old scenes unloaded and the
+    // new ones woken. A fault refuses the load: what was built goes again (no hook has run
+    // on it) and the running scene stays.
+    Scene* scene = NewScene(std::string(name));
+    scene->loaded_ = true;
+    FileContext ctx;
+    ctx.file = fileLabel;
+    BeginBuild();
+    SceneLoader loader(*this, ctx, scene, false, text);
+    const bool parsed = loader.Run();
+    if (!parsed || !loader.hasObjects()) {
+        --buildDepth_;
+        UnloadScene(scene);
+        scenes_.erase(
+            std::remove_if(scenes_.begin(), scenes_.end(),
+                           [scene](const std::unique_ptr<Scene>& s) { return s.get() == scene; }),
+            scenes_.end());
         Log::Write(LogLevel::Error,
-                   check.Message("scene file " + LogQuote(fileLabel), "; the load is refused"),
+                   parsed
+                       ? "scene file " + LogQuote(fileLabel) +
+                             " has no \"objects\" list; the load is refused"
+                       : loader.Error("scene file " + LogQuote(fileLabel), "; the load is refused"),
                    fileLabel);
         return nullptr;
     }
-    if (!check.rootIsObject || !check.hasObjects) {
-        Log::Write(
-            LogLevel::Error,
-            "scene file " + LogQuote(fileLabel) + " has no \"objects\" list; the load is refused",
-            fileLabel);
-        return nullptr;
-    }
     if (mode == LoadSceneMode::Single) {
-        // Finish pending destruction first so its hooks still see their scene.
+        // Outside the build bracket, so that what the old scenes' hooks create is woken as
+        // usual. Pending destruction first, so its hooks still see their scene.
+        --buildDepth_;
         FlushDestroyed();
         for (auto& s : scenes_)
-            if (s->loaded_ && s.get() != persistent_ && !s->hidden_) UnloadScene(s.get());
+            if (s->loaded_ && s.get() != persistent_ && !s->hidden_ && s.get() != scene)
+                UnloadScene(s.get());
         scenes_.erase(std::remove_if(scenes_.begin(), scenes_.end(),
                                      [this](const std::unique_ptr<Scene>& s) {
                                          return !s->loaded_ && s.get() != templates_ &&
                                                 s.get() != persistent_;
                                      }),
                       scenes_.end());
-    }
-    Scene* scene = NewScene(std::string(name));
-    scene->loaded_ = true;
-    for (size_t i = 0; i < sceneList_.size(); ++i)
-        if (sceneList_[i].name == name) scene->buildIndex_ = static_cast<int>(i);
-    if (mode == LoadSceneMode::Single) {
+        ++buildDepth_;
         active_ = scene;
         time.levelLoadTime = time.time;
     }
-    FileContext ctx;
-    ctx.file = fileLabel;
-    BeginBuild();
-    SceneLoader loader(*this, ctx, scene, false);
-    Json::sax_parse(text.begin(), text.end(), &loader);
+    for (size_t i = 0; i < sceneList_.size(); ++i)
+        if (sceneList_[i].name == name) scene->buildIndex_ = static_cast<int>(i);
     loader.ReadAllFields();
     loader.ApplyOverrides();
     std::vector<GameObject*> roots = scene->roots_;

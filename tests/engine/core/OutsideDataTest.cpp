@@ -2,6 +2,9 @@
 // deep nesting and huge names warn or refuse; none throws, overflows or corrupts a value.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 
 #include "engine/core/JsonRead.h"
@@ -224,6 +227,22 @@ TEST_F(OutsideData, SceneListWithABadOpeningIsUnusable) {
     EXPECT_TRUE(world->LoadSceneList());
     EXPECT_EQ(world->openingScene(), "A");
     EXPECT_TRUE(log->Contains("scene list entry without name or path")) << log->Dump();
+}
+
+TEST_F(OutsideData, SceneFilesThatNeverEndAreRefused) {
+    WriteFile(
+        "scenes.json",
+        R"({"scenes":[{"name":"Zero","path":"zero.json"},{"name":"Fifo","path":"fifo.json"}]})");
+    world->SetContentRoot(TempDir());
+    ASSERT_TRUE(world->LoadSceneList());
+    ASSERT_EQ(::symlink("/dev/zero", (TempDir() + "/zero.json").c_str()), 0);
+    ASSERT_EQ(::mkfifo((TempDir() + "/fifo.json").c_str(), 0600), 0);
+    Load(R"({"objects":[{"name":"Old"}]})", "Old");
+    EXPECT_TRUE(world->LoadSceneImmediate("Zero"));
+    EXPECT_TRUE(world->LoadSceneImmediate("Fifo"));  // returns: nothing waits for a writer
+    EXPECT_EQ(log->Count(LogLevel::Error, "not a regular file"), 2) << log->Dump();
+    EXPECT_EQ(log->Count(LogLevel::Error, "cannot read scene file"), 2) << log->Dump();
+    EXPECT_NE(Find("Old"), nullptr);
 }
 
 TEST(JsonRead, ParseReportsPositionAndNeverThrows) {

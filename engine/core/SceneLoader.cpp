@@ -779,6 +779,23 @@ GameObject* World::Instantiate(const Template& t, Transform* parent) {
 const Template* World::LoadTemplate(const std::string& path) {
     auto it = templateCache_.find(path);
     if (it != templateCache_.end()) return it->second.get();
+    // Templates placed inside templates: each file's nesting is bounded when it is parsed,
+    // and this bounds the chain, so that no hierarchy built from files is deep enough to
+    // exhaust the stack of the code that walks it.
+    static int nesting = 0;
+    constexpr int kMaxTemplateNesting = 16;
+    if (nesting >= kMaxTemplateNesting) {
+        Log::Write(LogLevel::Error,
+                   "template " + LogQuote(path) + " is placed " +
+                       std::to_string(kMaxTemplateNesting) +
+                       " templates deep; the placement is refused",
+                   path);
+        return nullptr;
+    }
+    struct Nest {
+        Nest() { ++nesting; }
+        ~Nest() { --nesting; }
+    } nest;
     const std::string file = ContentPath(contentRoot_, path);
     std::string text;
     if (file.empty() || !ReadTextFile(file, text, kSceneFileLimit)) {

@@ -205,6 +205,18 @@ TEST_F(OutsideData, OverrideFieldsThatAreNoObjectWarn) {
     EXPECT_EQ(world->activeScene()->roots().size(), 2u);
 }
 
+TEST_F(OutsideData, TemplatesPlacedInTemplatesStopAtADepth) {
+    // t0 places t1, which places t2, ... up to t39: a chain far longer than allowed.
+    for (int i = 0; i < 40; ++i)
+        WriteFile("t" + std::to_string(i) + ".json",
+                  R"({"objects":[{"name":"L)" + std::to_string(i) +
+                      R"(","children":[{"template":"t)" + std::to_string(i + 1) + R"(.json"}]}]})");
+    Load(R"({"objects":[{"template":"t0.json"}]})");
+    EXPECT_EQ(log->Count(LogLevel::Error, "templates deep; the placement is refused"), 1)
+        << log->Dump();
+    EXPECT_NE(Find("L0/L1/L2"), nullptr);
+}
+
 TEST_F(OutsideData, KeysInAnyOrderBuildTheSameScene) {
     Load(R"({"components":"ignored","objects":[{"children":[{"name":"C"}],"name":"P",
         "components":[{"tag":"late","id":3,"type":"Probe","other":{"ref":1}}],"id":1}],"x":[1,{}]})");

@@ -145,6 +145,24 @@ static void BM_ParseScene10kTree(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseScene10kTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The path of an object at the bottom of a deep chain (every warning about it names it):
+// linear in the depth.
+static void BM_PathOfDeepObject(benchmark::State& state) {
+    Quiet();
+    World w;
+    GameObject* leaf = w.CreateGameObject("n");
+    for (int i = 1; i < state.range(0); ++i) {
+        GameObject* child = w.CreateGameObject("n");
+        child->transform()->SetParent(leaf->transform(), false);
+        leaf = child;
+    }
+    for (auto _ : state) {
+        std::string p = leaf->Path();
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+BENCHMARK(BM_PathOfDeepObject)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
+
 static void BM_Instantiate50(benchmark::State& state) {
     Quiet();
     World w;

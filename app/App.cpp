@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/Frontend.h"
+#include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,7 @@ int RunApp(const Options& o) {
     if (!o.logFile.empty()) Log::SetFile(o.logFile);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
+    if (!o.cacheDir.empty()) Paths::SetCacheDir(o.cacheDir);
     if (!o.platform.empty()) {
         auto family = Platform::FromIdentifier(o.platform);
         if (!family) {
@@ -65,6 +67,7 @@ int RunApp(const Options& o) {
     RegisterAudioTypes();
     Graphics::RegisterTypes();
     RegisterUiTypes();
+    AnimationSystem::RegisterTypes();
     if (o.seed) world.random.Seed(*o.seed);
     std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
     world.SetContentRoot(content);

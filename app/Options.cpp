@@ -35,6 +35,7 @@ std::string Usage() {
            "  --input FILE          play an input script (JSON lines)\n"
            "  --data-dir DIR        persistent data folder (saves, screenshots)\n"
            "  --config-dir DIR      preference store folder\n"
+           "  --cache-dir DIR       cache folder (rasterised art; safe to delete)\n"
            "  --content-dir DIR     content folder with its own scenes.json\n"
            "  --log FILE            also write log lines to FILE\n"
            "  --seed N              seed of the random source\n"
@@ -95,6 +96,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             if (!value(o.dataDir)) return false;
         } else if (a == "--config-dir") {
             if (!value(o.configDir)) return false;
+        } else if (a == "--cache-dir") {
+            if (!value(o.cacheDir)) return false;
         } else if (a == "--content-dir") {
             if (!value(o.contentDir)) return false;
         } else if (a == "--log") {

@@ -16,6 +16,7 @@ struct Options {
     std::string inputScript;
     std::string dataDir;
     std::string configDir;
+    std::string cacheDir;
     std::string contentDir;
     std::string logFile;
     std::optional<unsigned long long> seed;

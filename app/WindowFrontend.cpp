@@ -110,6 +110,8 @@ class WindowFrontend : public Frontend {
 
     void Render(World&) override {
         if (window_->Minimized()) return;
+        // A larger window or fullscreen needs the vector art at more texels.
+        Graphics::Assets().RefreshVectorArt();
         Graphics::SyncRenderers();
         // After the renderers: it moves level sprites under a canvas into its screen space.
         UiSystem::Sync();

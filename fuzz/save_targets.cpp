@@ -1,7 +1,7 @@
 // The save file targets.data: load, save, load, save gives identical bytes.
 #include "fuzz/FuzzCommon.h"
 #include "fuzz/SaveRoundTrip.h"
-#include "game/save/SaveGame.h"
+#include "game/save/SaveFields.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     vl::fuzz::Quiet();
@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     vl::fuzz::CheckRoundTrip(
         vl::fuzz::Text(data, size),
         [](std::string_view text, std::string& error) {
-            return game::SaveGame::FindablesFromJson(text, error);
+            return game::SaveFields::FindablesFromJson(text, error);
         },
-        [](const auto& c) { return game::SaveGame::ToJson(c); });
+        [](const auto& c) { return game::SaveFields::ToJson(c); });
     return 0;
 }

@@ -49,6 +49,7 @@ for h in "${harnesses[@]}"; do
         input_script) seed input_script ;;
         prefs) seed prefs ;;
         fonts) seed fonts content/l10n/fonts.json tests/engine/l10n/fixtures/fonts*.json ;;
+        vector_art) seed vector_art content/art/**/*.svg ;;
         save_targets | save_sessions | save_achievements | achievement_file) seed "$h" ;;
         *) seed "$h" ;;
     esac

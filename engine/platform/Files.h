@@ -25,6 +25,9 @@ inline constexpr size_t kDataFileLimit = size_t{64} << 20;
 // `limit` bytes or cannot be read; a missing file is not logged (callers treat it as "use
 // defaults"), other failures are, naming the file.
 bool ReadFile(const std::string& path, std::string& out, size_t limit = kSaveFileLimit);
+// The same, logging nothing: the reason of a failure (empty for a missing file) goes to
+// `whyNot`. For worker threads, whose callers log on their own thread.
+bool ReadFileQuietly(const std::string& path, std::string& out, size_t limit, std::string& whyNot);
 
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);

@@ -27,6 +27,10 @@ Folder& ConfigFolder() {
     static Folder f;
     return f;
 }
+Folder& CacheFolder() {
+    static Folder f;
+    return f;
+}
 
 std::string StripTrailingSlashes(std::string p) {
     while (p.size() > 1 && p.back() == '/') p.pop_back();
@@ -85,11 +89,18 @@ const std::string& Paths::ConfigDir() {
     return Use(ConfigFolder(), "XDG_CONFIG_HOME", ".config");
 }
 
+const std::string& Paths::CacheDir() {
+    return Use(CacheFolder(), "XDG_CACHE_HOME", ".cache");
+}
+
 void Paths::SetDataDir(const std::string& path) {
     Override(DataFolder(), path);
 }
 void Paths::SetConfigDir(const std::string& path) {
     Override(ConfigFolder(), path);
+}
+void Paths::SetCacheDir(const std::string& path) {
+    Override(CacheFolder(), path);
 }
 
 std::string Paths::DataFile(const std::string& name) {
@@ -97,6 +108,9 @@ std::string Paths::DataFile(const std::string& name) {
 }
 std::string Paths::ConfigFile(const std::string& name) {
     return ConfigDir() + "/" + name;
+}
+std::string Paths::CacheFile(const std::string& name) {
+    return CacheDir() + "/" + name;
 }
 
 }  // namespace vl

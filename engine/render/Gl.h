@@ -52,6 +52,8 @@ struct Functions {
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                           \
     X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                     \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                     \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                   \
+    X(PFNGLSCISSORPROC, Scissor)                                 \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                   \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                         \

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Log.h"
@@ -207,6 +208,10 @@ void Renderer::RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize
     const glm::mat4 screenProj = ScreenProjection(screenSize.x, screenSize.y);
     Material* lastMaterial = nullptr;
     DrawSpace lastSpace = DrawSpace::World;
+    std::uint16_t lastClip = 0;
+    // Clip rectangles are in screen pixels; a capture draws the screen larger.
+    const float clipSx = static_cast<float>(drawSize.width) / std::max(screenSize.x, 1.0f);
+    const float clipSy = static_cast<float>(drawSize.height) / std::max(screenSize.y, 1.0f);
     for (const SpriteBatch& b : batcher_.Batches()) {
         Material* m = b.material;
         if (!m) {
@@ -227,12 +232,28 @@ void Renderer::RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize
             lastMaterial = m;
             lastSpace = b.space;
         }
+        if (b.clip != lastClip) {
+            const Rect2* r = world.Clips().Get(b.clip);
+            if (r) {
+                // Pixel edges: the rectangle rounded to the pixels whose centres it holds.
+                const int x0 = static_cast<int>(std::lround(r->min.x * clipSx));
+                const int x1 = static_cast<int>(std::lround(r->max.x * clipSx));
+                const int y0 = static_cast<int>(std::lround(r->min.y * clipSy));
+                const int y1 = static_cast<int>(std::lround(r->max.y * clipSy));
+                g.Enable(GL_SCISSOR_TEST);
+                g.Scissor(x0, drawSize.height - y1, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+            } else {
+                g.Disable(GL_SCISSOR_TEST);
+            }
+            lastClip = b.clip;
+        }
         g.BindTexture(GL_TEXTURE_2D, b.texture->GlName());
         g.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.quadCount * 6), GL_UNSIGNED_INT,
                        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.firstQuad) * 6 *
                                                      sizeof(std::uint32_t)));
         ++stats_.drawCalls;
     }
+    g.Disable(GL_SCISSOR_TEST);
     g.BindVertexArray(0);
 
     if (pass && sceneTarget_) {

@@ -19,6 +19,13 @@ void Transform(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, glm::vec3 out[4])
     out[3] = t + ax * lo.x + ay * hi.y;
 }
 
+// A masked item is drawn only where it reaches into its mask's rectangle (an unknown id
+// draws unclipped).
+[[gnu::noinline]] bool OutsideMask(const SpriteWorld& world, std::uint16_t id, const Rect2& box) {
+    const Rect2* mask = world.Clips().Get(id);
+    return mask && !box.Overlaps(*mask);
+}
+
 Rect2 RectOf(const glm::vec3 p[4]) {
     Rect2 r{glm::vec2(p[0]), glm::vec2(p[0])};
     for (int i = 1; i < 4; ++i) {
@@ -60,6 +67,7 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
         }
         if (!it.enabled || !tex) continue;
         const Rect2& clip = it.space == DrawSpace::World ? view : screen;
+        const std::uint16_t clipId = it.clip;
         const float sx = it.flipX ? -1.0f : 1.0f;
         const float sy = it.flipY ? -1.0f : 1.0f;
 
@@ -68,7 +76,8 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
             glm::vec3 pos[4];
             Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy),
                       sp.LocalMax() * glm::vec2(sx, sy), pos);
-            if (!RectOf(pos).Overlaps(clip)) {
+            const Rect2 box = RectOf(pos);
+            if (!box.Overlaps(clip) || (clipId && OutsideMask(world, clipId, box))) {
                 ++stats_.itemsCulled;
                 continue;
             }
@@ -77,22 +86,23 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
             // Open a new batch only when the state differs from the running one.
             if (batches_.empty() || batches_.back().texture != tex ||
                 batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space) {
-                batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+                batches_.back().space != it.space || batches_.back().clip != clipId) {
+                batches_.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
             }
             EmitQuad(pos, uv, it.color);
             ++batches_.back().quadCount;
         } else {
             const Bounds3 wb = WorldBounds(it);
-            if (!Rect2{glm::vec2(wb.min), glm::vec2(wb.max)}.Overlaps(clip) ||
+            const Rect2 box{glm::vec2(wb.min), glm::vec2(wb.max)};
+            if (!box.Overlaps(clip) || (clipId && OutsideMask(world, clipId, box)) ||
                 it.glyphs->quads.empty()) {
                 if (!it.glyphs->quads.empty()) ++stats_.itemsCulled;
                 continue;
             }
             if (batches_.empty() || batches_.back().texture != tex ||
                 batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space) {
-                batches_.push_back({tex, it.material.get(), it.space, quadCount_, 0});
+                batches_.back().space != it.space || batches_.back().clip != clipId) {
+                batches_.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
             }
             for (const TextQuad& q : it.glyphs->quads) {
                 glm::vec3 pos[4];

@@ -23,6 +23,7 @@ struct SpriteBatch {
     Texture* texture = nullptr;
     Material* material = nullptr;  // null: built-in for the texture's format
     DrawSpace space = DrawSpace::World;
+    std::uint16_t clip = 0;  // the world's clip rectangle id; 0 unclipped
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
 };

@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/render/Camera2D.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Texture.h"
 
@@ -83,6 +84,8 @@ struct SpriteItem {
     int sortingLayer = 0;  // layer id
     int sortingOrder = 0;
     SortGroupHandle group;  // sorts with this group as one unit
+    // Clip rectangle of the world's clip table (ClipRects::Add); 0 draws unclipped.
+    std::uint16_t clip = 0;
 
     // Written back by each rendered frame: inside the camera's view and drawn.
     bool visible = false;
@@ -93,6 +96,28 @@ struct SpriteItem {
 struct SortGroup {
     int sortingLayer = 0;
     int sortingOrder = 0;
+};
+
+// Screen rectangles that items are clipped to (interface masks), in screen pixels from the
+// top-left, y down. The interface fills the table anew every frame; ids start at 1.
+class ClipRects {
+  public:
+    static constexpr std::uint16_t kMax = 0xffff;
+    // The id of a new rectangle; 0 (unclipped) once the table is full.
+    std::uint16_t Add(const Rect2& r) {
+        if (rects_.size() >= kMax) return 0;
+        rects_.push_back(r);
+        return static_cast<std::uint16_t>(rects_.size());
+    }
+    // Null for 0 and unknown ids.
+    const Rect2* Get(std::uint16_t id) const {
+        return id == 0 || id > rects_.size() ? nullptr : &rects_[id - 1u];
+    }
+    std::size_t Count() const { return rects_.size(); }
+    void Clear() { rects_.clear(); }  // keeps the storage: no allocation per frame
+
+  private:
+    std::vector<Rect2> rects_;
 };
 
 // Box in the item's local space (z extent 0), mirrored by the flips; empty at the origin
@@ -128,6 +153,10 @@ class SpriteWorld {
     SpriteItem& ItemAtSlot(std::uint32_t slot) { return slots_[slot].item; }
     // Sorts done so far.
     std::uint64_t SortCount() const { return sortCount_; }
+
+    // The rectangles that items' `clip` ids name.
+    ClipRects& Clips() { return clips_; }
+    const ClipRects& Clips() const { return clips_; }
 
   private:
     struct Key {
@@ -169,6 +198,7 @@ class SpriteWorld {
     std::uint32_t nextSeq_ = 1;
     std::uint64_t sortCount_ = 0;
     bool structureDirty_ = true;
+    ClipRects clips_;
 };
 
 }  // namespace vl

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Gl.h"
+#include "engine/render/VectorArt.h"
 
 namespace vl {
 
@@ -33,6 +34,22 @@ std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int he
     t->format_ = format;
     t->id_ = NextTextureId();
     t->SetPixels(data, width, height);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::FromPixels(std::string name, int width, int height,
+                                             TextureFormat format,
+                                             std::vector<std::uint8_t>&& pixels) {
+    const std::size_t n =
+        static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0) * BytesPerPixel(format);
+    if (pixels.size() != n) return FromPixels(std::move(name), width, height, format, nullptr);
+    auto t = std::make_shared<Texture>(Private{});
+    t->name_ = std::move(name);
+    t->format_ = format;
+    t->id_ = NextTextureId();
+    t->width_ = std::max(width, 0);
+    t->height_ = std::max(height, 0);
+    t->pixels_ = std::move(pixels);
     return t;
 }
 
@@ -106,6 +123,11 @@ void Texture::SetLinear(bool linear) {
     linear_ = linear;
 }
 
+void Texture::SetMipmaps(bool mipmaps) {
+    if (mipmaps_ != mipmaps) paramsDirty_ = dirty_ = true;
+    mipmaps_ = mipmaps;
+}
+
 void Texture::SetPixels(const std::uint8_t* data, int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
@@ -142,7 +164,10 @@ unsigned Texture::GlName() {
     g.BindTexture(GL_TEXTURE_2D, glName_);
     if (paramsDirty_) {
         const GLint filter = linear_ ? GL_LINEAR : GL_NEAREST;
-        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        const GLint minFilter = !mipmaps_ ? filter
+                                : linear_ ? GL_LINEAR_MIPMAP_LINEAR
+                                          : GL_NEAREST_MIPMAP_NEAREST;
+        g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         g.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -161,6 +186,7 @@ unsigned Texture::GlName() {
             glWidth_ = width_;
             glHeight_ = height_;
         }
+        if (mipmaps_) g.GenerateMipmap(GL_TEXTURE_2D);
     }
     dirty_ = false;
     return glName_;
@@ -303,6 +329,11 @@ std::shared_ptr<const SpriteSheet> AssetCache::GetSheet(std::string_view imagePa
     std::string full = Resolve(imagePath);
     auto it = sheets_.find(full);
     if (it != sheets_.end()) return it->second;
+    if (VectorArt::IsVectorPath(full)) {
+        auto sheet = VectorArt::LoadSheet(full);
+        sheets_.emplace(std::move(full), sheet);
+        return sheet;
+    }
     auto texture = GetTexture(imagePath);
     const std::string sheetPath = SheetPathFor(full);
     std::string text;
@@ -337,7 +368,21 @@ std::shared_ptr<const Sprite> AssetCache::GetSprite(std::string_view reference) 
     if (it != sprites_.end()) return it->second;
     const auto hash = reference.find('#');
     std::shared_ptr<const Sprite> result;
-    if (hash == std::string_view::npos) {
+    if (hash == std::string_view::npos && VectorArt::IsVectorPath(reference)) {
+        // The whole document is the sprite.
+        auto sheet = GetSheet(reference);
+        result = sheet->Find("");
+        if (!result) {
+            if (!sheet->texture->IsPlaceholder()) {
+                Log::Write(LogLevel::Warning,
+                           "vector file " + key +
+                               " is a sheet of named sprites; name one after '#', using "
+                               "placeholder",
+                           key);
+            }
+            result = Placeholder();
+        }
+    } else if (hash == std::string_view::npos) {
         auto texture = GetTexture(reference);
         auto s = std::make_shared<Sprite>();
         s->texture = texture;
@@ -362,6 +407,66 @@ std::shared_ptr<const Sprite> AssetCache::GetSprite(std::string_view reference) 
     }
     sprites_.emplace(std::move(key), result);
     return result;
+}
+
+void AssetCache::Preload(std::span<const std::string> references) {
+    std::vector<std::string> files;
+    for (const std::string& r : references) {
+        const std::string file = Resolve(std::string_view(r).substr(0, r.find('#')));
+        if (!VectorArt::IsVectorPath(file) || sheets_.count(file)) continue;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    if (files.empty()) return;
+    auto sheets = VectorArt::LoadSheets(files);
+    for (std::size_t i = 0; i < files.size(); ++i) sheets_.emplace(files[i], sheets[i]);
+}
+
+std::size_t AssetCache::VectorAtlasBytes() const {
+    std::size_t n = 0;
+    for (const auto& [path, sheet] : sheets_)
+        for (const auto& page : sheet->pages) n += page->Pixels().size();
+    return n;
+}
+
+bool AssetCache::RefreshVectorArt() {
+    if (!VectorArt::Rasterises()) return false;
+    const float needed = VectorArt::CurrentTexelsPerWorldUnit();
+    if (needed == refreshedFor_) return false;
+    refreshedFor_ = needed;
+    std::vector<std::string> files;
+    for (const auto& [path, sheet] : sheets_) {
+        // Files that failed keep their placeholder (and their one warning).
+        if (!VectorArt::IsVectorPath(path) || sheet->texture->IsPlaceholder()) continue;
+        if (sheet->vectorScale < needed) files.push_back(path);
+    }
+    if (files.empty()) return false;
+    Log::Write(LogLevel::Info,
+               "rasterising " + std::to_string(files.size()) +
+                   " vector files again for the new screen size",
+               "AssetCache");
+    const auto fresh = VectorArt::LoadSheets(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        // This cache made these objects (none of them is const in itself); renderers hold
+        // them, so they are updated where they are.
+        auto& old = const_cast<SpriteSheet&>(*sheets_[files[i]]);
+        const SpriteSheet& now = *fresh[i];
+        if (now.texture->IsPlaceholder()) continue;  // unreadable now: keep what we have
+        for (const auto& s : old.sprites) {
+            const auto n = now.Find(s->name);
+            if (!n) continue;
+            auto& target = const_cast<Sprite&>(*s);
+            target.texture = n->texture;
+            target.rect = n->rect;
+            target.pivot = n->pivot;
+            target.pixelsPerUnit = n->pixelsPerUnit;
+            target.outline = n->outline;
+            target.opaque = n->opaque;
+        }
+        old.pages = now.pages;
+        old.texture = now.texture;
+        old.vectorScale = now.vectorScale;
+    }
+    return true;
 }
 
 void AssetCache::Clear() {

@@ -4,6 +4,7 @@
 // tested) without a GL context, and a texture survives the context being recreated.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +23,10 @@ class Texture {
     static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
                                                TextureFormat format,
                                                const std::uint8_t* data = nullptr);
+    // Takes the pixels over (size must be width x height x bytes per pixel; else cleared).
+    static std::shared_ptr<Texture> FromPixels(std::string name, int width, int height,
+                                               TextureFormat format,
+                                               std::vector<std::uint8_t>&& pixels);
     // A PNG (or any format SDL_image reads). A missing or broken file logs a warning naming
     // the path and returns a fresh placeholder texture that carries that path.
     static std::shared_ptr<Texture> Load(const std::string& path);
@@ -41,6 +46,9 @@ class Texture {
     std::uint32_t Id() const { return id_; }
     bool Linear() const { return linear_; }
     void SetLinear(bool linear);
+    // Mipmapped textures keep zoomed-out views clean (vector atlases use them).
+    bool Mipmaps() const { return mipmaps_; }
+    void SetMipmaps(bool mipmaps);
 
     const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
     // Replaces the pixels (same format; the size may change); the next draw re-uploads.
@@ -67,6 +75,7 @@ class Texture {
     TextureFormat format_ = TextureFormat::RGBA8;
     bool placeholder_ = false;
     bool linear_ = true;
+    bool mipmaps_ = false;
     bool dirty_ = true;
     bool paramsDirty_ = true;
     std::uint32_t id_ = 0;
@@ -90,6 +99,11 @@ struct Sprite {
     PixelRect rect;
     glm::vec2 pivot{0.5f, 0.5f};
     float pixelsPerUnit = 100.0f;
+    // Collision or mesh outline in local units relative to the pivot (y up); empty when
+    // the art has none.
+    std::vector<glm::vec2> outline;
+    // The art has no transparency inside its outline.
+    bool opaque = false;
 
     // Corners of the quad in local units relative to the pivot (unflipped).
     glm::vec2 LocalMin() const;
@@ -103,6 +117,12 @@ struct Sprite {
 struct SpriteSheet {
     std::string path;  // of the image
     std::shared_ptr<Texture> texture;
+    // Every atlas page of a vector sheet (its sprites may span several); `texture` is the
+    // first.
+    std::vector<std::shared_ptr<Texture>> pages;
+    // Texels per world unit a vector sheet was rasterised at; 0 for images and for vector
+    // sheets loaded without pixels.
+    float vectorScale = 0;
     std::vector<std::shared_ptr<const Sprite>> sprites;
     std::shared_ptr<const Sprite> Find(std::string_view name) const;
 };
@@ -114,7 +134,8 @@ SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath
 
 // Textures, sheets and sprites shared by path. Relative paths are taken from the content
 // root. A sprite reference reads "atlas path#sprite name"; without '#' the whole image is
-// one sprite.
+// one sprite. Paths ending in ".svg" are vector art (engine/render/VectorArt.h): the same
+// references, "art/jungle/palm.svg" or "art/jungle/props.svg#trunk".
 class AssetCache {
   public:
     explicit AssetCache(std::string contentRoot = {});
@@ -129,6 +150,17 @@ class AssetCache {
 
     std::string Resolve(std::string_view path) const;
     static std::string SheetPathFor(const std::string& imagePath);
+    // Loads the vector files of these sprite references at once (on several threads) so
+    // that later lookups find them ready; other references are ignored.
+    void Preload(std::span<const std::string> references);
+    // Pixel bytes of the vector atlases loaded so far.
+    std::size_t VectorAtlasBytes() const;
+    // Rasterises the loaded vector files again where the screen now needs more texels
+    // than they have (a larger window, fullscreen) or where they were loaded without
+    // pixels and a GL context has come; sprites are updated in place, so every holder sees
+    // the new art. Cheap when nothing changed (call it once per frame). Returns whether it
+    // rasterised.
+    bool RefreshVectorArt();
     void Clear();
 
   private:
@@ -137,6 +169,7 @@ class AssetCache {
     std::unordered_map<std::string, std::shared_ptr<const SpriteSheet>> sheets_;
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
     std::shared_ptr<const Sprite> placeholder_;
+    float refreshedFor_ = 0;  // the scale RefreshVectorArt last looked at
 };
 
 }  // namespace vl

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/ui/ScrollRect.h"
 
 namespace vl {
 
@@ -300,9 +301,15 @@ void EventSystem::VisitHits(Vec2 screen, Visit&& visit) {
               [](const Canvas* a, const Canvas* b) { return a->DrawsAbove(*b); });
     for (Canvas* c : order_) {
         if (!c->isActiveAndEnabled()) continue;
+        const ClipRects& clips = Graphics::Sprites().Clips();
         for (auto it = c->hits_.rbegin(); it != c->hits_.rend(); ++it) {
             Graphic* g = it->graphic.get();
             if (!g || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            // Masked away: what is not drawn cannot be hit.
+            if (const Rect2* r = clips.Get(it->clip);
+                r && !(screen.x >= r->min.x && screen.x < r->max.x && screen.y >= r->min.y &&
+                       screen.y < r->max.y))
+                continue;
             RectTransform* rt = g->rectTransform();
             if (rt && rt->ContainsScreenPoint(screen) && visit(g, c)) return;
         }
@@ -342,14 +349,21 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
         if (auto* s = go->GetComponent<Selectable>()) s->OnSelect();
 }
 
-Component* EventSystem::FindHandler(GameObject* go) {
+template <class Accept>
+Component* EventSystem::FindHandlerWhere(GameObject* go, Accept&& accept) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
-        for (auto& c : t->gameObject()->components())
-            if (!c->IsDestroyed() && c->enabled() && dynamic_cast<PointerHandler*>(c.get()))
-                return c.get();
-        if (t->GetComponent<Canvas>()) break;
+        for (auto& c : t->gameObject()->components()) {
+            if (c->IsDestroyed() || !c->enabled()) continue;
+            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && accept(*h)) return c.get();
+        }
+        // Events stay inside the top canvas (a nested canvas passes them on up).
+        if (auto* canvas = t->GetComponent<Canvas>(); canvas && !canvas->isNested()) break;
     }
     return nullptr;
+}
+
+Component* EventSystem::FindHandler(GameObject* go) {
+    return FindHandlerWhere(go, [](PointerHandler&) { return true; });
 }
 
 EventSystem::Pointer& EventSystem::PointerFor(int id) {
@@ -393,24 +407,30 @@ void EventSystem::Process(Pointer& p, Vec2 pos, bool down, bool up, bool held) {
         }
     }
     e.pressPosition = p.pressPosition;
-    if (p.held && held && !down) {
-        if (auto* h = as(p.pressed.get())) {
-            if (!p.dragging && glm::length(pos - p.pressPosition) >= kDragThreshold) {
-                p.dragging = true;
-                h->OnBeginDrag(e);
-            }
-            if (p.dragging && e.delta != Vec2(0.0f)) h->OnDrag(e);
+    if (p.held && held && !down && p.pressed.get()) {
+        if (!p.dragging && glm::length(pos - p.pressPosition) >= kDragThreshold) {
+            p.dragging = true;
+            Component* taker = FindHandlerWhere(p.pressed->gameObject(),
+                                                [](PointerHandler& h) { return h.TakesDrag(); });
+            p.dragged = taker ? taker : p.pressed.get();
+            if (auto* h = as(p.dragged.get())) h->OnBeginDrag(e);
         }
+        if (p.dragging && e.delta != Vec2(0.0f))
+            if (auto* h = as(p.dragged.get())) h->OnDrag(e);
     }
     if (up && p.held) {
         p.held = false;
         Component* pressed = p.pressed.get();
+        // A drag taken over by a scroll view (or a slider above) is no press of the control.
+        const bool dragTaken = p.dragging && p.dragged.get() != pressed;
         if (auto* h = as(pressed)) {
             h->OnPointerUp(e);
-            if (pressed == handler) h->OnPointerClick(e);
-            if (p.dragging) h->OnEndDrag(e);
+            if (pressed == handler && !dragTaken) h->OnPointerClick(e);
         }
+        if (p.dragging)
+            if (auto* h = as(p.dragged.get())) h->OnEndDrag(e);
         p.pressed.reset();
+        p.dragged.reset();
         p.dragging = false;
     }
 }
@@ -424,11 +444,24 @@ void EventSystem::Update() {
         Pointer& m = PointerFor(-1);
         Process(m, in.MousePosition(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0),
                 in.GetMouseButton(0));
+        const Vec2 scroll = in.MouseScrollDelta();
+        if (scroll != Vec2(0.0f)) {
+            PointerEvent e;
+            e.pointerId = -1;
+            e.position = in.MousePosition();
+            e.scrollDelta = scroll;
+            FindHandlerWhere(RaycastTop(e.position),
+                             [&](PointerHandler& h) { return h.OnScroll(e); });
+        }
     }
     // Fingers that are gone leave their pointer; the others are processed.
     for (Pointer& p : pointers_) {
         if (!p.used || p.id < 0) continue;
         if (!in.FindTouch(p.id)) {
+            // A drag in progress ends with its finger (a scroll view must not stay held).
+            if (p.dragging)
+                if (auto* h = dynamic_cast<PointerHandler*>(p.dragged.get()))
+                    h->OnEndDrag({p.id, p.position});
             if (auto* h = dynamic_cast<PointerHandler*>(p.entered.get()))
                 h->OnPointerExit({p.id, p.position});
             p = Pointer{};
@@ -516,6 +549,8 @@ void RegisterUiTypes() {
     Button::StaticType();
     Slider::StaticType();
     EventSystem::StaticType();
+    RectMask::StaticType();
+    ScrollRect::StaticType();
 }
 
 }  // namespace vl

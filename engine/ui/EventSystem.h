@@ -13,6 +13,8 @@ struct PointerEvent {
     Vec2 position{0, 0};
     Vec2 pressPosition{0, 0};
     Vec2 delta{0, 0};
+    // Wheel or touchpad scroll of this frame (positive up and right).
+    Vec2 scrollDelta{0, 0};
 };
 
 enum class MoveDirection { Left, Right, Up, Down };
@@ -30,6 +32,12 @@ class PointerHandler {
     virtual void OnBeginDrag(const PointerEvent&) {}
     virtual void OnDrag(const PointerEvent&) {}
     virtual void OnEndDrag(const PointerEvent&) {}
+    // A drag goes to the nearest handler up from the pressed object that takes drags (a
+    // slider, a scroll view); the pressed control then gets no click on release. When none
+    // takes it, the pressed handler gets the drag.
+    virtual bool TakesDrag() const { return false; }
+    // Scroll over the object: true when the handler used it (else it goes further up).
+    virtual bool OnScroll(const PointerEvent&) { return false; }
 };
 
 struct RaycastResult {
@@ -136,6 +144,7 @@ class Slider : public Selectable {
 
     void OnPointerDown(const PointerEvent& e) override;
     void OnDrag(const PointerEvent& e) override;
+    bool TakesDrag() const override { return true; }
     bool OnMove(MoveDirection dir) override;
 
   private:
@@ -177,12 +186,16 @@ class EventSystem : public Behaviour {
         bool held = false;
         bool dragging = false;
         Vec2 position{0, 0}, pressPosition{0, 0};
-        Ref<Component> entered, pressed;
+        Ref<Component> entered, pressed, dragged;
     };
     Pointer& PointerFor(int id);
     void Process(Pointer& p, Vec2 pos, bool down, bool up, bool held);
     void Navigate();
     static Component* FindHandler(GameObject* go);
+    // From `go` upwards (inside its canvas): the first enabled handler for which `accept`
+    // answers true.
+    template <class Accept>
+    static Component* FindHandlerWhere(GameObject* go, Accept&& accept);
     std::array<Pointer, 17> pointers_{};
     Ref<GameObject> selected_;
     // Calls visit(graphic, canvas) for every raycast target under the point, front to back,

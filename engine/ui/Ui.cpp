@@ -103,6 +103,15 @@ void RectTransform::SetOffsetMax(Vec2 v) {
     Set(anchoredPosition_, anchoredPosition_ + d * pivot_);
 }
 
+void RectTransform::SetAnchoredPositionWithoutLayout(Vec2 v) {
+    if (anchoredPosition_ == v) return;
+    anchoredPosition_ = v;
+    Rect2 parentRect;
+    if (Transform* p = transform()->parent())
+        if (auto* prt = p->GetComponent<RectTransform>()) parentRect = prt->rect();
+    Apply(parentRect);
+}
+
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Vec2 parentSize(0.0f);
     if (Transform* p = transform()->parent())
@@ -174,6 +183,14 @@ void RectTransform::MarkLayoutDirty() {
     if (Canvas* c = canvas()) c->MarkLayoutDirty();
 }
 
+// ---------------------------------------------------------------- RectMask
+void RectMask::Reflect(TypeBuilder<RectMask>&) {}
+
+bool RectMask::Contains(Vec2 p) const {
+    return p.x >= screenRect_.min.x && p.x < screenRect_.max.x && p.y >= screenRect_.min.y &&
+           p.y < screenRect_.max.y;
+}
+
 // ---------------------------------------------------------------- Canvas
 Canvas::~Canvas() {
     OnDisable();
@@ -182,7 +199,20 @@ Canvas::~Canvas() {
 
 void Canvas::Reflect(TypeBuilder<Canvas>& b) {
     b.Field("sortingLayerName", &Canvas::sortingLayerName)
-        .Field("sortingOrder", &Canvas::sortingOrder);
+        .Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("overrideSorting", &Canvas::overrideSorting);
+}
+
+Canvas* Canvas::parentCanvas() const {
+    if (overrideSorting) return nullptr;
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (auto* c = t->GetComponent<Canvas>(); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Canvas::MarkLayoutDirty() {
+    dirty_ = true;
+    for (Canvas* p = parentCanvas(); p; p = p->parentCanvas()) p->dirty_ = true;
 }
 
 void Canvas::Awake() {
@@ -191,7 +221,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
-    dirty_ = true;
+    MarkLayoutDirty();  // a nested canvas is laid out by the canvas above it
     if (listed_) return;
     listed_ = true;
     S().canvases.push_back(this);
@@ -507,13 +537,58 @@ void UiSystem::RebuildCanvas(Canvas& c) {
 }
 
 namespace {
-void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order) {
+bool DrawsOnItsOwn(const Canvas* c) {
+    return c->isActiveAndEnabled() && !c->isNested();
+}
+
+// The screen bounding box of a rectangle in an object's own space.
+Rect2 ScreenBox(const Rect2& r, const Mat4& screen) {
+    Rect2 out;
+    const Vec2 corners[4] = {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}};
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p(screen * glm::vec4(corners[i], 0.0f, 1.0f));
+        out.min = i == 0 ? p : glm::min(out.min, p);
+        out.max = i == 0 ? p : glm::max(out.max, p);
+    }
+    return out;
+}
+
+void HideSubtree(Transform* t) {
+    for (auto& comp : t->gameObject()->components()) {
+        if (comp->IsDestroyed() || !comp->GetType()->IsA(Graphic::StaticType())) continue;
+        if (SpriteItem* it = Graphics::Sprites().Get(static_cast<Graphic*>(comp.get())->item()))
+            it->enabled = false;
+    }
+    for (Transform* child : t->children()) HideSubtree(child);
+}
+
+void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order, std::uint16_t clip) {
+    ClipRects& clips = Graphics::Sprites().Clips();
     for (Transform* child : t->children()) {
         GameObject* go = child->gameObject();
         if (!go->activeSelf()) continue;
-        if (auto* nested = go->GetComponent<Canvas>(); Active(nested)) continue;
+        if (auto* nested = go->GetComponent<Canvas>()) {
+            if (DrawsOnItsOwn(nested)) continue;
+            if (!nested->enabled()) {
+                // A switched-off nested canvas shows nothing of what is under it.
+                HideSubtree(child);
+                continue;
+            }
+        }
         const Mat4 screen = canvasFromWorld * child->localToWorldMatrix();
-        if (auto* rt = go->GetComponent<RectTransform>()) UiSystem::SetScreenMatrix(*rt, screen);
+        auto* rt = go->GetComponent<RectTransform>();
+        if (rt) UiSystem::SetScreenMatrix(*rt, screen);
+        std::uint16_t here = clip;
+        if (auto* mask = go->GetComponent<RectMask>(); rt && Active(mask)) {
+            Rect2 r = ScreenBox(rt->rect(), screen);
+            if (const Rect2* outer = clips.Get(clip)) {
+                r.min = glm::max(r.min, outer->min);
+                r.max = glm::max(glm::min(r.max, outer->max), r.min);
+            }
+            UiSystem::SetMaskRect(*mask, r);
+            // A full table keeps the outer clip rather than none.
+            if (const std::uint16_t id = clips.Add(r)) here = id;
+        }
         for (auto& comp : go->components()) {
             if (comp->IsDestroyed() || !comp->enabled()) continue;
             const TypeInfo* type = comp->GetType();
@@ -526,7 +601,8 @@ void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order) {
                 it->group = c.sortGroup();
                 it->sortingLayer = 0;
                 it->sortingOrder = order++;
-                UiSystem::AddHit(c, g);
+                it->clip = here;
+                UiSystem::AddHit(c, g, here);
             } else if (type->IsA(SpriteRenderer::StaticType())) {
                 // A level object inside a rectangle draws with the canvas.
                 auto* r = static_cast<SpriteRenderer*>(comp.get());
@@ -537,9 +613,10 @@ void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order) {
                 it->group = c.sortGroup();
                 it->sortingLayer = 0;
                 it->sortingOrder = order++;
+                it->clip = here;
             }
         }
-        Walk(c, child, canvasFromWorld, order);
+        Walk(c, child, canvasFromWorld, order, here);
     }
 }
 }  // namespace
@@ -547,8 +624,8 @@ void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order) {
 void UiSystem::SetScreenMatrix(RectTransform& rt, const Mat4& m) {
     rt.screenMatrix_ = m;
 }
-void UiSystem::AddHit(Canvas& c, Graphic* g) {
-    c.hits_.push_back({Ref<Graphic>(g), g});
+void UiSystem::AddHit(Canvas& c, Graphic* g, std::uint16_t clip) {
+    c.hits_.push_back({Ref<Graphic>(g), g, clip});
 }
 
 void UiSystem::SyncCanvas(Canvas& c) {
@@ -580,15 +657,35 @@ void UiSystem::SyncCanvas(Canvas& c) {
     if (auto* rt = c.GetComponent<RectTransform>()) rt->screenMatrix_ = screenFromCanvas;
     c.hits_.clear();
     int order = 0;
-    Walk(c, c.transform(), canvasFromWorld, order);
+    std::uint16_t clip = 0;
+    if (auto* mask = c.GetComponent<RectMask>(); Active(mask)) {
+        // A mask on the canvas itself: the screen, or less when the canvas is moved.
+        const Rect2 r =
+            ScreenBox(c.GetComponent<RectTransform>() ? c.GetComponent<RectTransform>()->rect()
+                                                      : Rect2{-c.size_ * 0.5f, c.size_ * 0.5f},
+                      screenFromCanvas);
+        SetMaskRect(*mask, r);
+        clip = Graphics::Sprites().Clips().Add(r);
+    }
+    Walk(c, c.transform(), canvasFromWorld, order, clip);
 }
 
 void UiSystem::Sync() {
+    // Masks are laid out anew every frame.
+    Graphics::Sprites().Clips().Clear();
     // A canvas may be disabled by a callback; walk a copy of the list.
     auto& sorted = S().sorted;
     sorted.assign(S().canvases.begin(), S().canvases.end());
-    for (Canvas* c : sorted)
-        if (c->isActiveAndEnabled()) SyncCanvas(*c);
+    for (Canvas* c : sorted) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (c->isNested()) {
+            // Drawn, laid out and hit-tested as part of the canvas above it.
+            c->hits_.clear();
+            c->dirty_ = false;
+            continue;
+        }
+        SyncCanvas(*c);
+    }
     if (UiText::Get().loaded()) UiText::Get().AtlasTexture();
 }
 

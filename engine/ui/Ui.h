@@ -1,8 +1,9 @@
 #pragma once
 // Interface widgets over the scene graph: canvases drawn in screen space over the level,
-// rectangles with anchors and pivots, layout groups, images and texts. Each canvas is one
-// sort unit of the sprite world (one sort group); its widgets sort inside it in hierarchy
-// order, and so do level sprites parented under its rectangles.
+// rectangles with anchors and pivots, layout groups, images and texts, and rectangle masks.
+// Each top canvas is one sort unit of the sprite world (one sort group); its widgets sort
+// inside it in hierarchy order, and so do level sprites parented under its rectangles and
+// the widgets of canvases nested in it (unless a nested canvas overrides the sorting).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,9 @@ class RectTransform : public Component {
     void SetPivot(Vec2 v) { Set(pivot_, v); }
     void SetAnchoredPosition(Vec2 v) { Set(anchoredPosition_, v); }
     void SetSizeDelta(Vec2 v) { Set(sizeDelta_, v); }
+    // Moves the rectangle now, in its parent's last layout, without laying anything out
+    // again (scroll views move their content every frame; the layout inside stays).
+    void SetAnchoredPositionWithoutLayout(Vec2 v);
     // Lower-left and upper-right corners relative to the anchor corners.
     Vec2 offsetMin() const { return anchoredPosition_ - sizeDelta_ * pivot_; }
     Vec2 offsetMax() const { return anchoredPosition_ + sizeDelta_ * (Vec2(1.0f) - pivot_); }
@@ -126,6 +130,9 @@ class Canvas : public Behaviour {
   public:
     std::string sortingLayerName = "Interface";
     int sortingOrder = 0;
+    // A nested canvas draws inside its parent canvas's sort unit, in hierarchy order, and
+    // ignores its own layer and order; with this set it sorts on its own as a top canvas.
+    bool overrideSorting = false;
 
     ~Canvas() override;
     static void Reflect(TypeBuilder<Canvas>& b);
@@ -136,7 +143,12 @@ class Canvas : public Behaviour {
     float scaleFactor() const { return scale_; }
     Vec2 size() const { return size_; }  // canvas units
     SortGroupHandle sortGroup() const { return group_; }
-    void MarkLayoutDirty() { dirty_ = true; }
+    // The canvas above this one (active and enabled) when it draws as part of it; none for
+    // a top canvas.
+    Canvas* parentCanvas() const;
+    bool isNested() const { return parentCanvas() != nullptr; }
+    // Marks this canvas and the canvases it draws in (a nested one is laid out by them).
+    void MarkLayoutDirty();
     bool layoutDirty() const { return dirty_; }
     // Layouts done so far (tests and benchmarks see that a clean canvas does none).
     std::uint64_t layoutCount() const { return layoutCount_; }
@@ -149,6 +161,7 @@ class Canvas : public Behaviour {
     struct Hit {
         Ref<Graphic> graphic;
         Graphic* raw = nullptr;
+        std::uint16_t clip = 0;  // the sprite world's clip rectangle the hit test is cut to
     };
     SortGroupHandle group_;
     std::uint32_t serial_ = 0;
@@ -160,6 +173,24 @@ class Canvas : public Behaviour {
     std::uint64_t layoutCount_ = 0;
     std::vector<Hit> hits_;  // graphics in draw order, as of the last sync
     Mat4 screenFromCanvas_{1.0f};
+};
+
+// Clips the drawing and the hit tests of its object and everything under it to its
+// rectangle; nested masks intersect. The clip is the rectangle's screen bounding box (a
+// rotated mask clips to the box around it). Level sprites under it are clipped too.
+class RectMask : public Behaviour {
+    VL_TYPE(RectMask, Behaviour)
+  public:
+    static void Reflect(TypeBuilder<RectMask>& b);
+    // Screen pixels (y down) after intersecting the masks above, as of the last sync;
+    // empty (min == max) when nothing of it is visible.
+    const Rect2& screenRect() const { return screenRect_; }
+    // Whether a screen point lies inside the clip, as of the last sync.
+    bool Contains(Vec2 screen) const;
+
+  private:
+    friend class UiSystem;
+    Rect2 screenRect_;
 };
 
 // Scales its canvas with the screen: the longer screen side spans `referenceSize` units.
@@ -425,7 +456,8 @@ class UiSystem {
 
     // Used by the per-frame walk.
     static void SetScreenMatrix(RectTransform& rt, const Mat4& m);
-    static void AddHit(Canvas& c, Graphic* g);
+    static void AddHit(Canvas& c, Graphic* g, std::uint16_t clip);
+    static void SetMaskRect(RectMask& m, const Rect2& r) { m.screenRect_ = r; }
 
   private:
     static void SyncCanvas(Canvas& c);

@@ -7,12 +7,10 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Vibration.h"
-#include "game/audio/CameraStatics.h"
-#include "game/interaction/Findable.h"
+#include "game/core/CameraStatics.h"
+#include "game/device/MobileVibrate.h"
 #include "game/save/GamePrefs.h"
 #include "game/tools/AudioTools.h"
-#include "game/ui/ScreenFade.h"
 
 namespace game {
 namespace {
@@ -59,8 +57,6 @@ float Random01() {
     return w ? w->random.Value() : 0.5f;
 }
 
-const bool kHooksInstalled = (SoundManager::InstallHooks(), true);
-
 }  // namespace
 
 size_t SoundManager::NoCaseHash::operator()(std::string_view s) const {
@@ -79,15 +75,6 @@ void SoundManager::Reflect(vl::TypeBuilder<SoundManager>& b) {
     b.Method("ResetVolume", &SoundManager::ResetVolume);
     // Runs after every other frame update, so the list of names played is cleared last.
     b.UpdateOrder(1000000);
-}
-
-void SoundManager::InstallHooks() {
-    ScreenFade::volumeMultiplierHook = [](float m) { SoundManager::SetVolumeMultiplier(m); };
-    FindableHooks::playFoundSoundInWorld = [](Findable& f) {
-        SoundManager::PlaySound(f.foundSound, f.transform()->position(), true);
-    };
-    vibrateTap = [] { vl::Vibration::Instance().Vibrate(20); };
-    vibrateFailure = [] { vl::Vibration::Instance().Vibrate({1, 20, 100, 100}); };
 }
 
 // ---- instance
@@ -315,11 +302,11 @@ vl::AudioClipPtr SoundManager::PlayInterfaceSound(const Sound& sound) {
     if (!clip) return nullptr;
     if (!m->ClaimName(sound.name)) return clip;
     if (vl::AudioSource* src = m->interfaceSource.get()) src->PlayOneShot(clip, 1.0f);
-    if (sound.name == "Error") {
-        if (vibrateFailure) vibrateFailure();
-    } else if (vibrateTap) {
-        vibrateTap();
-    }
+    // Through the vibration layer, so the player's switch and the tablet rule apply.
+    if (sound.name == "Error")
+        MobileVibrate::Failure();
+    else
+        MobileVibrate::Tap();
     return clip;
 }
 

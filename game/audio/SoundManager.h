@@ -96,13 +96,6 @@ class SoundManager : public vl::Behaviour {
     // Index of the mixer group, or -1 (logged).
     static int GetMixerGroup(std::string_view groupName);
 
-    // Connects the screen fade's volume and the targets' found voice to this manager.
-    static void InstallHooks();
-
-    // What the vibration layer does for interface sounds; fire-and-forget.
-    static inline std::function<void()> vibrateTap;
-    static inline std::function<void()> vibrateFailure;
-
     vl::AudioClipPtr GetClip(const Sound& sound);
     vl::AudioClipPtr GetAnyClip(const Sound& sound);
     void RebuildLists();

@@ -9,18 +9,17 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Ui.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveGame.h"
+#include "game/core/SceneCover.h"
 #include "game/core/Sett.h"
+#include "game/device/DeviceShape.h"
 #include "game/device/MobileVibrate.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
-#include "game/ui/ScreenFade.h"
 
 namespace game {
 
 namespace {
-
-constexpr float kTabletDiagonalInches = 6.5f;
 
 bool EventMode() {
     return Sett::ings && Sett::ings->eventMode;
@@ -32,10 +31,15 @@ vl::ControllerRegistry& Controllers() {
 
 }  // namespace
 
-void InterfaceHooks::SetText(vl::GameObject* widget, const std::string& text) {
+std::string InterfaceText::Translate(std::string_view term) {
+    vl::UiText& ui = vl::UiText::Get();
+    ui.shaper();  // reads the tables on first use
+    return ui.localization().Get(term);
+}
+
+void InterfaceText::SetText(vl::GameObject* widget, const std::string& text) {
     if (!widget) return;
     if (vl::Text* t = widget->GetComponent<vl::Text>()) t->SetText(text);
-    if (setText) setText(widget, text);
 }
 
 // ---------------------------------------------------------------- derived values
@@ -45,18 +49,11 @@ bool ApplicationManager::isDesktop() {
 }
 
 float ApplicationManager::diagonalScreenSizeInInches() {
-    // The screen's density is never 0 (a missing or absurd one reads as a default), so
-    // this never divides by zero.
-    const float dpi = vl::Screen::Dpi();
-    const float w = static_cast<float>(vl::Screen::Width()) / dpi;
-    const float h = static_cast<float>(vl::Screen::Height()) / dpi;
-    return std::sqrt(w * w + h * h);
+    return DeviceShape::DiagonalScreenSizeInInches();
 }
 
 bool ApplicationManager::isTablet() {
-    // With a stand-in density the size in inches is a guess: not enough to call it a tablet.
-    return vl::Platform::IsMobile() && !vl::Screen::DpiIsDefault() &&
-           diagonalScreenSizeInInches() > kTabletDiagonalInches;
+    return DeviceShape::IsTablet();
 }
 
 // ---------------------------------------------------------------- controllers
@@ -170,7 +167,7 @@ void ApplicationManager::OnApplicationPause(bool paused) {
     if (paused) {
         // Nothing of the last player's game may show when the device wakes.
         SaveGame::ClearAllData(false);
-        ScreenFade::MakeWhite();
+        SceneCover::CoverNow();
     } else if (vl::World* w = vl::World::Current()) {
         w->LoadScene(LevelManager::levelSequence.front(), vl::LoadSceneMode::Single);
     }

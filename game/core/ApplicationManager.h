@@ -4,7 +4,6 @@
 // changes), the permission to use game controllers, and event mode's reaction to the
 // application pausing. All state is static; the component only carries the moments (creation,
 // every frame, pause, quit) to it.
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -20,27 +19,13 @@ namespace game {
 
 enum class InputType { Touch = 0, MouseAndKeyboard = 1, Controller = 2 };
 
-// Where application-wide code reaches layers that come later (text widgets, canvases, the
-// localisation table, the frame loop, vibration). Each hook is empty until its layer
-// installs it, and an empty hook is skipped.
-struct InterfaceHooks {
-    // Receives every text set through SetText (also when the object has no text widget).
-    static inline std::function<void(vl::GameObject* widget, const std::string& text)> setText;
-    // The translation of a term; without a hook the term itself stands in.
-    static inline std::function<std::string(std::string_view term)> translate;
-    // Gives every canvas the main camera.
-    static inline std::function<void()> setAllCanvasCamera;
-
-    static std::string Translate(std::string_view term) {
-        return translate ? translate(term) : std::string(term);
-    }
+// Interface texts set from application-wide code, through the interface's own text widgets
+// and translation tables.
+struct InterfaceText {
+    // The term in the current language; the term itself when no table knows it.
+    static std::string Translate(std::string_view term);
     // Sets the text of the text widget on the object, if it has one.
     static void SetText(vl::GameObject* widget, const std::string& text);
-    static void Clear() {
-        setText = nullptr;
-        translate = nullptr;
-        setAllCanvasCamera = nullptr;
-    }
 };
 
 class ApplicationManager : public vl::Behaviour {

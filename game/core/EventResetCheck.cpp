@@ -6,9 +6,9 @@
 #include "engine/input/InputState.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
 #include "game/input/Inp.h"
-#include "game/save/SaveGame.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void EventResetCheck::StartChecking() {
     EventResetCheck* self = instance.get();
     if (!self) return;
     self->SetEnabled(true);
-    self->resetText = InterfaceHooks::Translate(resetTerm);
+    self->resetText = InterfaceText::Translate(resetTerm);
     self->shownCount_ = -1;
     if (LevelManager::CurrectLevelIsFirstLevel()) return;
     const double now = vl::World::Current()->time.time;
@@ -80,7 +80,7 @@ void EventResetCheck::UpdateHeader(int secondsLeft) {
         text.replace(at, kCount.size(), n);
         at += n.size();
     }
-    InterfaceHooks::SetText(resetHeader.get(), text);
+    InterfaceText::SetText(resetHeader.get(), text);
 }
 
 VL_REGISTER_TYPE(EventResetCheck)

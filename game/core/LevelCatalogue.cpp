@@ -5,10 +5,12 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/core/LevelManager.h"
+#include "game/core/SaveGame.h"
+#include "game/core/SceneCover.h"
 #include "game/core/Sett.h"
+#include "game/core/TargetRegistry.h"
+#include "game/save/AchievementManager.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
-#include "game/ui/ScreenFade.h"
 
 namespace game {
 namespace {
@@ -53,10 +55,15 @@ bool LevelManager::HasLevel(std::string_view levelName) {
 bool LevelManager::IsUnlockedLevel(std::string_view levelName) {
     const int i = IndexOf(levelName);
     if (i < 0) return false;
-    for (int first : {themeForest[0], themeDryLands[0], themeCity[0], themeSnow[0], themeBand[0],
-                      themeBeach[0], themeFactory[0]})
-        if (i == first) return true;
+    for (const Theme& t : themes)
+        if (i == t.levels.front()) return true;
     return false;
+}
+
+const LevelManager::Theme* LevelManager::ThemeByName(std::string_view name) {
+    for (const Theme& t : themes)
+        if (t.name == name) return &t;
+    return nullptr;
 }
 
 std::string LevelManager::NextLevel() {
@@ -103,22 +110,27 @@ bool LevelManager::RequireReloadAfterProgressHack() {
 }
 
 // ---------------------------------------------------------------- progression
-void LevelManager::TargetFound(Findable* /*findable*/) {
+void LevelManager::TargetFound(std::string_view level) {
     bool unlockedNow = false;
     // Exactly 0: this find reached the unlock amount. Finds beyond it unlock nothing again.
-    if (Findable::TargetsLeftForUnlock() == 0) {
-        SaveGame::SetLevelEnoughFound(CurrentLevel(), true, targetSet);
-        UnlockNextLevel();
+    if (TargetRegistry::TargetsLeftForUnlock() == 0) {
+        SaveGame::SetLevelEnoughFound(level, true, targetSet);
+        UnlockNextLevel(level);
         unlockedNow = true;
     }
-    DetermineProgress(unlockedNow, false);
+    DetermineProgress(level, unlockedNow, false);
     SaveGame::SaveAllData();
 }
 
 void LevelManager::UnlockNextLevel() {
-    if (CurrentLevelIsLastLevel()) return;
-    const std::string next = NextLevel();
-    if (next.empty()) return;
+    UnlockNextLevel(CurrentLevel());
+}
+
+void LevelManager::UnlockNextLevel(std::string_view level) {
+    const int i = IndexOf(level);
+    if (i + 1 >= kLevelCount) return;
+    // Outside the catalogue the first level comes next, as for NextLevel().
+    const std::string next = At(i < 0 ? 0 : i + 1);
     if (!SaveGame::HasLevelSessionData(next)) SaveGame::AddLevelSessionData(next);
     if (!SaveGame::GetLevelUnlocked(next)) SaveGame::SetLevelUnlocked(next, true);
 }
@@ -126,64 +138,58 @@ void LevelManager::UnlockNextLevel() {
 void LevelManager::ChallengeCompleted() {
     const std::string cur = CurrentLevel();
     SaveGame::SetLevelChallengeCompleted(cur, true);
-    UnlockNextLevel();
-    DetermineProgress(true, true);
+    UnlockNextLevel(cur);
+    DetermineProgress(cur, true, true);
     SaveGame::SaveAllData();
 }
 
 void LevelManager::DetermineProgress(bool unlockedNextLevelNow, bool completedAsChallenge) {
-    const Findable::Set s = targetSet;
-    const std::string cur = CurrentLevel();
-    const bool last = CurrentLevelIsLastLevel();
-    const bool currentComplete = SaveGame::GetLevelCompleted(cur, s);
-    const bool nextComplete = last ? false : SaveGame::GetLevelCompleted(NextLevel(), s);
+    DetermineProgress(CurrentLevel(), unlockedNextLevelNow, completedAsChallenge);
+}
+
+void LevelManager::DetermineProgress(std::string_view level, bool unlockedNextLevelNow,
+                                     bool completedAsChallenge) {
+    const TargetSet s = targetSet;
+    const int index = IndexOf(level);
+    const bool last = index == kLevelCount - 1;
+    const bool currentComplete = SaveGame::GetLevelCompleted(level, s);
+    const bool nextComplete =
+        last ? false : SaveGame::GetLevelCompleted(At(index < 0 ? 0 : index + 1), s);
     const bool setComplete = SaveGame::GetSetCompleted(s);
     const bool goToNextLevel = !nextComplete && !last;
 
     if (currentComplete) {
-        CheckAllAchievements();
+        CheckAllAchievements(level);
         if (setComplete) {
-            if (ProgressHooks::openPopupForGameCompleted)
-                ProgressHooks::openPopupForGameCompleted();
-            if (ProgressHooks::showCreditsNext) ProgressHooks::showCreditsNext();
-            if (ProgressHooks::unlockAchievement)
-                ProgressHooks::unlockAchievement(AvailableAchievement::AllTargetsCompleted);
-            ProgressHooks::screenToShow = InBetweenScreen::GameCompleted;
+            onOpenPopupForGameCompleted.Publish();
+            onShowCreditsNext.Publish();
+            AchievementManager::Report(AvailableAchievement::AllTargetsCompleted);
+            screenToShow = InBetweenScreen::GameCompleted;
             SaveGame::SetLastLevel(menuLevelSelection);
             return;
         }
-        if (ProgressHooks::openPopup)
-            ProgressHooks::openPopup(!completedAsChallenge, completedAsChallenge, goToNextLevel);
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onOpenPopup.Publish(!completedAsChallenge, completedAsChallenge, goToNextLevel);
+        onShowLoadLevelButton.Publish();
     } else if (unlockedNextLevelNow) {
-        if (ProgressHooks::openPopup) ProgressHooks::openPopup(false, false, goToNextLevel);
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
-    } else if (Findable::TargetsLeftForUnlock() > 0) {
-        if (ProgressHooks::showTargetsLeft) ProgressHooks::showTargetsLeft();
+        onOpenPopup.Publish(false, false, goToNextLevel);
+        onShowLoadLevelButton.Publish();
+    } else if (TargetRegistry::TargetsLeftForUnlock() > 0) {
+        onShowTargetsLeft.Publish();
     } else {
-        if (ProgressHooks::showLoadLevelButton) ProgressHooks::showLoadLevelButton();
+        onShowLoadLevelButton.Publish();
     }
 }
 
 void LevelManager::CheckAllAchievements() {
-    const int i = IndexOf(CurrentLevel());
+    CheckAllAchievements(CurrentLevel());
+}
+
+void LevelManager::CheckAllAchievements(std::string_view level) {
+    const int i = IndexOf(level);
     if (i < 0) {
         vl::Log::Warning("level isn't in required level sequence. skipping achievements check.");
         return;
     }
-    struct Theme {
-        std::span<const int> levels;
-        AvailableAchievement achievement;
-    };
-    const Theme themes[] = {
-        {themeForest, AvailableAchievement::ForestCompleted},
-        {themeDryLands, AvailableAchievement::DryLandsCompleted},
-        {themeCity, AvailableAchievement::CityCompleted},
-        {themeFactory, AvailableAchievement::FactoryCompleted},
-        {themeSnow, AvailableAchievement::SnowCompleted},
-        {themeBeach, AvailableAchievement::BeachCompleted},
-        {themeBand, AvailableAchievement::BandCompleted},
-    };
     for (const Theme& t : themes)
         if (std::find(t.levels.begin(), t.levels.end(), i) != t.levels.end())
             CheckAchievement(t.levels, t.achievement);
@@ -193,7 +199,7 @@ void LevelManager::CheckAchievement(std::span<const int> themeArray,
                                     AvailableAchievement achievement) {
     for (int i : themeArray)
         if (!SaveGame::GetLevelCompleted(At(i), targetSet)) return;
-    if (ProgressHooks::unlockAchievement) ProgressHooks::unlockAchievement(achievement);
+    AchievementManager::Report(achievement);
 }
 
 // ---------------------------------------------------------------- loading
@@ -215,16 +221,15 @@ void LevelManager::LoadLevel(std::string_view levelToLoad, float delay) {
         Sett::ings && !Sett::ings->eventMode) {
         const std::string rated = GamePrefs::GetString(PrefKeys::RatedGame, "1.0");
         const std::string version(vl::Platform::Version());
-        if (rated.substr(0, 3) != version.substr(0, 3))
-            ProgressHooks::screenToShow = InBetweenScreen::Rate;
+        if (rated.substr(0, 3) != version.substr(0, 3)) screenToShow = InBetweenScreen::Rate;
     }
 
     std::string scene(levelToLoad);
-    if (ProgressHooks::screenToShow != InBetweenScreen::None) {
+    if (screenToShow != InBetweenScreen::None) {
         levelToLoadAfterInBetween = scene;
         scene = menuInBetween;
     }
-    ScreenFade::FadeInAndLoadLevel(scene, delay);
+    SceneCover::CoverAndLoad(scene, delay);
 }
 
 void LevelManager::LoadScene(std::string_view levelToLoad) {

@@ -5,9 +5,12 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/render/RenderComponents.h"
 #include "game/core/KeyInput.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
-#include "game/save/SaveGame.h"
+#include "game/core/TargetRegistry.h"
+#include "game/input/PointerCursor.h"
 
 namespace game {
 
@@ -51,12 +54,12 @@ void LevelManager::OnSceneLoaded(vl::Scene& /*scene*/, vl::LoadSceneMode mode) {
     }
     if (mode == vl::LoadSceneMode::Additive) return;
     if (CurrentLevelIsMenu()) {
-        if (ProgressHooks::setCursorVisible) ProgressHooks::setCursorVisible(true);
+        PointerCursor::SetVisible(true);
         return;
     }
     vl::World* w = vl::World::Current();
     w->LoadScene(inGameInterfaceScene, vl::LoadSceneMode::Additive);
-    if (targetSet == Findable::Set::Custom) return;
+    if (targetSet == TargetSet::Custom) return;
     const std::string level = CurrentLevel();
     // Only catalogue levels get a record; another scene (the trailer) would only be removed
     // again by the next start's verification.
@@ -73,44 +76,38 @@ void LevelManager::Update() {
 void LevelManager::DebugShortcuts() {
     if (!Sett::ings || !Sett::ings->enableDebugShortkeys || !KeyInput::GetKey(SDLK_LCTRL)) return;
     const std::string level = CurrentLevel();
-    auto& targets = Findable::targets;
-    auto firstTarget = [&]() -> Findable* {
-        for (auto& r : targets)
-            if (r) return r.get();
-        return nullptr;
+    auto markAll = [](bool found) {
+        for (const TargetRegistry::Entry& e : TargetRegistry::Entries())
+            TargetRegistry::SetFound(e, found);
     };
-    auto markAll = [&](bool found) {
-        for (auto& r : targets)
-            if (r) r->SetWasFound(found);
-    };
+    const bool hasTargets = TargetRegistry::RegisteredCount() > 0;
 
     if (KeyInput::GetKeyDown(SDLK_w)) {
         if (!HasLevel(level)) return;
-        if (Findable::LevelHasTargets()) {
+        if (hasTargets) {
             markAll(false);
-            const int amount = Findable::TargetsLeftForUnlock();
+            const int amount = TargetRegistry::TargetsLeftForUnlock();
             vl::Log::Info("unlocking amount of targets: " + std::to_string(amount), gameObject());
             int marked = 0;
-            for (auto& r : targets) {
+            for (const TargetRegistry::Entry& e : TargetRegistry::Entries()) {
                 if (marked >= amount) break;
-                if (!r) continue;
-                r->SetWasFound(true);
+                TargetRegistry::SetFound(e, true);
                 ++marked;
             }
-            TargetFound(firstTarget());
+            TargetFound(level);
             UnlockNextLevel();
         }
     } else if (KeyInput::GetKeyDown(SDLK_e)) {
         if (!HasLevel(level)) return;
-        if (Findable::LevelHasTargets()) {
+        if (hasTargets) {
             markAll(true);
-            TargetFound(firstTarget());
+            TargetFound(level);
         } else {
             ChallengeCompleted();
         }
         UnlockNextLevel();
     } else if (KeyInput::GetKeyDown(SDLK_r)) {
-        if (Findable::LevelHasTargets()) markAll(false);
+        if (hasTargets) markAll(false);
         if (SaveGame::HasLevelSessionData(level))
             SaveGame::SetLevelChallengeCompleted(level, false);
         LoadLevel(level, 0);
@@ -136,9 +133,14 @@ void LevelManager::StoreCameraView(bool onlyWhenAViewIsStored) {
     if (CurrentLevelIsMenu() || !SaveGame::HasLevelSessionData(level)) return;
     // A stored size of 0 marks a level that was just reset: its view is not kept.
     if (onlyWhenAViewIsStored && SaveGame::GetLastCameraOrthographicSize(level) == 0) return;
-    if (!ProgressHooks::mainCamera) return;
-    if (auto view = ProgressHooks::mainCamera())
+    if (auto view = MainCameraView())
         SaveGame::SetCameraData(level, view->position, view->orthographicSize);
+}
+
+std::optional<CameraView> LevelManager::MainCameraView() {
+    vl::Camera* c = vl::Camera::main();
+    if (!c) return std::nullopt;
+    return CameraView{c->transform()->position(), c->orthographicSize};
 }
 
 void LevelManager::OnApplicationPause(bool paused) {

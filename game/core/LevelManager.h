@@ -7,11 +7,18 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
-#include "game/core/ProgressHooks.h"
-#include "game/interaction/Findable.h"
+#include "game/core/CameraStatics.h"
+#include "game/save/AvailableAchievement.h"
+#include "game/save/TargetSet.h"
 
 namespace game {
+
+// What the next in-between scene shows; cleared by that scene once built.
+enum class InBetweenScreen { None = 0, Rate = 1, GameCompleted = 2 };
 
 class LevelManager : public vl::Behaviour {
     VL_TYPE(LevelManager, vl::Behaviour)
@@ -57,6 +64,25 @@ class LevelManager : public vl::Behaviour {
     static constexpr std::array<int, 5> themeBeach = {22, 23, 24, 25, 26};
     static constexpr std::array<int, 5> themeFactory = {27, 28, 29, 30, 31};
 
+    // The themes by name, each with the achievement its completion earns. Every list of
+    // themes in the game reads this one.
+    struct Theme {
+        std::string_view name;
+        std::span<const int> levels;
+        AvailableAchievement achievement;
+    };
+    static constexpr std::array<Theme, 7> themes = {{
+        {"Forest", themeForest, AvailableAchievement::ForestCompleted},
+        {"DryLands", themeDryLands, AvailableAchievement::DryLandsCompleted},
+        {"City", themeCity, AvailableAchievement::CityCompleted},
+        {"Snow", themeSnow, AvailableAchievement::SnowCompleted},
+        {"Band", themeBand, AvailableAchievement::BandCompleted},
+        {"Beach", themeBeach, AvailableAchievement::BeachCompleted},
+        {"Factory", themeFactory, AvailableAchievement::FactoryCompleted},
+    }};
+    // The theme of that name, or null.
+    static const Theme* ThemeByName(std::string_view name);
+
     static constexpr const char* menuLevelSelection = "Menu-LevelSelection";
     static constexpr const char* menuInBetween = "Menu-InBetween";
     static constexpr const char* menuCredits = "Menu-Credits";
@@ -67,7 +93,19 @@ class LevelManager : public vl::Behaviour {
 
     static inline vl::Ref<LevelManager> instance;
     static inline std::string levelToLoadAfterInBetween;
-    static inline Findable::Set targetSet = Findable::Set::One;
+    // The in-between screen's request (kept here until that screen exists).
+    static inline InBetweenScreen screenToShow = InBetweenScreen::None;
+
+    // ---- what progression tells the interface (the progress panel and popup, the cursor)
+    // The popup after a find or challenge: (found all, completed the challenge, go on to the
+    // next level).
+    static inline vl::Event<bool, bool, bool> onOpenPopup;
+    static inline vl::Event<> onOpenPopupForGameCompleted;
+    static inline vl::Event<> onShowTargetsLeft;
+    static inline vl::Event<> onShowLoadLevelButton;
+    static inline vl::Event<> onShowCreditsNext;
+
+    static inline TargetSet targetSet = TargetSet::One;
 
     // Set while the start-up redirect is under way, so the opening scene's own load
     // notification is ignored.
@@ -89,13 +127,20 @@ class LevelManager : public vl::Behaviour {
     // Catalogue index, or -1.
     static int IndexOf(std::string_view levelName);
     static bool IsMenuName(std::string_view sceneName);
+    // The view of the scene's main camera; none without one.
+    static std::optional<CameraView> MainCameraView();
 
     // ---- progression
-    static void TargetFound(Findable* findable);
+    // A target of that level was found (the level the target itself belongs to).
+    static void TargetFound(std::string_view level);
     static void UnlockNextLevel();
+    static void UnlockNextLevel(std::string_view level);
     static void ChallengeCompleted();
     static void DetermineProgress(bool unlockedNextLevelNow, bool completedAsChallenge);
+    static void DetermineProgress(std::string_view level, bool unlockedNextLevelNow,
+                                  bool completedAsChallenge);
     static void CheckAllAchievements();
+    static void CheckAllAchievements(std::string_view level);
     static void CheckAchievement(std::span<const int> themeArray, AvailableAchievement achievement);
 
     // ---- loading

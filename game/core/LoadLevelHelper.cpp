@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/LevelManager.h"
-#include "game/save/SaveGame.h"
+#include "game/core/SaveGame.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/core/World.h"
-#include "game/interaction/Findable.h"
+#include "game/save/TargetSet.h"
 
 namespace game {
 
@@ -27,7 +27,7 @@ class Sett : public vl::Behaviour {
     int buildNumber = 0;
     // Editor only: stay in the scene that was opened, and the set to play.
     bool playOpenScene = false;
-    Findable::Set targetSetInEditor = Findable::Set::One;
+    TargetSet targetSetInEditor = TargetSet::One;
     bool unlockAllLevels = false;
     bool enableDebugShortkeys = false;
     bool allowAnyZoomAndPosition = false;

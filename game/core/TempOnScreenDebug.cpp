@@ -1,7 +1,5 @@
 #include "game/core/TempOnScreenDebug.h"
 
-#include "game/core/ApplicationManager.h"
-
 namespace game {
 
 void TempOnScreenDebug::Reflect(vl::TypeBuilder<TempOnScreenDebug>& b) {
@@ -9,7 +7,7 @@ void TempOnScreenDebug::Reflect(vl::TypeBuilder<TempOnScreenDebug>& b) {
 }
 
 void TempOnScreenDebug::Start() {
-    if (InterfaceHooks::setAllCanvasCamera) InterfaceHooks::setAllCanvasCamera();
+    onStart.Publish();
 }
 
 VL_REGISTER_TYPE(TempOnScreenDebug)

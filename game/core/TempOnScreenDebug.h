@@ -1,5 +1,7 @@
 #pragma once
-// A development overlay: before its first frame it gives every canvas the main camera.
+// A development overlay: before its first frame it asks for every canvas to get the main
+// camera (the interface's canvas helper does that when it exists).
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -9,6 +11,7 @@ class TempOnScreenDebug : public vl::Behaviour {
   public:
     // The object carrying the overlay's text widget (nothing writes to it yet).
     vl::Ref<vl::GameObject> debugText;
+    static inline vl::Event<> onStart;
 
     static void Reflect(vl::TypeBuilder<TempOnScreenDebug>& b);
     void Start() override;

@@ -39,7 +39,7 @@ void VersionNumberUpdater::Reflect(vl::TypeBuilder<VersionNumberUpdater>& b) {
 
 void VersionNumberUpdater::Awake() {
     text = VersionText();
-    InterfaceHooks::SetText(label.get(), text);
+    InterfaceText::SetText(label.get(), text);
 }
 
 VL_REGISTER_TYPE(VersionNumberUpdater)

@@ -4,8 +4,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Vibration.h"
-#include "game/core/ApplicationManager.h"
-#include "game/interaction/Findable.h"
+#include "game/device/DeviceShape.h"
 
 namespace game {
 
@@ -36,8 +35,7 @@ bool MobileVibrate::DeviceHasHapticVibration() {
     ConnectControllers();
     if (!vl::Platform::IsMobile()) return vl::Vibration::Instance().HasVibrator();
     if (!vibratorChecked) {
-        vibratorAvailable =
-            !ApplicationManager::isTablet() && vl::Vibration::Instance().HasVibrator();
+        vibratorAvailable = !DeviceShape::IsTablet() && vl::Vibration::Instance().HasVibrator();
         vibratorChecked = true;
     }
     return vibratorAvailable;
@@ -69,19 +67,9 @@ void MobileVibrate::HardVibrate() {
     vl::Vibration::Instance().Vibrate(kHardVibrateMs);
 }
 
-void MobileVibrate::InstallHooks() {
-    FindableHooks::vibrateSuccess = &MobileVibrate::Success;
-}
-
 void MobileVibrate::ResetDeviceCheck() {
     vibratorChecked = false;
     vibratorAvailable = false;
 }
-
-namespace {
-// The hook variable is defined (through Findable.h) before this in this file, so it is
-// constructed before this runs.
-[[maybe_unused]] const bool hooksInstalled = (MobileVibrate::InstallHooks(), true);
-}  // namespace
 
 }  // namespace game

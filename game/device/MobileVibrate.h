@@ -33,9 +33,6 @@ class MobileVibrate {
     // once and kept for the run. Elsewhere the pads come and go, so it is asked every time.
     static bool DeviceHasHapticVibration();
 
-    // Points the found-target hook at Success. Done once at program start; call it again
-    // after the hooks were cleared.
-    static void InstallHooks();
     // Forgets the phone check (a new run in tests).
     static void ResetDeviceCheck();
 

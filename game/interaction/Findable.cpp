@@ -2,35 +2,17 @@
 
 #include <algorithm>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/Log.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/LevelManager.h"
-#include "game/core/LevelResources.h"
+#include "game/core/Progression.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
-#include "game/save/SaveGame.h"
+#include "game/core/TargetRegistry.h"
+#include "game/device/MobileVibrate.h"
 
 namespace game {
-namespace {
-
-// Names and keys compare by ASCII letters only: the process locale (a Turkish dotless i, a
-// Latin-1 byte) must never change which target a name finds.
-char AsciiLower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = AsciiLower(c);
-    return out;
-}
-
-}  // namespace
 
 void Findable::Reflect(vl::TypeBuilder<Findable>& b) {
     b.Field("targetSet", &Findable::targetSet)
@@ -39,18 +21,6 @@ void Findable::Reflect(vl::TypeBuilder<Findable>& b) {
         .Field("characterAnimationInInterface", &Findable::characterAnimationInInterface)
         .Field("componentsToRemoveInInterface", &Findable::componentsToRemoveInInterface);
     b.Method("TriggerQuickTap", &Findable::CallTriggerQuickTap);
-}
-
-const char* Findable::SetName(Set s) {
-    switch (s) {
-        case Set::One:
-            return "One";
-        case Set::Two:
-            return "Two";
-        case Set::Custom:
-            return "Custom";
-    }
-    return "One";
 }
 
 std::string Findable::LevelName() const {
@@ -63,24 +33,20 @@ const std::string& Findable::ObjectName() const {
     return gameObject() ? gameObject()->name() : none;
 }
 
-void Findable::Prune() {
-    std::erase_if(targets, [](const vl::Ref<Findable>& r) { return !r; });
-}
-
 void Findable::Awake() {
-    Prune();
+    const std::string level = LevelName();
     // Copies made for the interface carry "(Clone)" in their name while they are created and
     // must never count as targets of the level.
     if (targetSet == LevelManager::targetSet && ObjectName().find("(Clone)") == std::string::npos) {
-        targets.emplace_back(this);
-        if (!SaveGame::HasFindableData(*this)) {
-            SaveGame::AddFindableData(*this);
-            const std::string level = LevelManager::CurrentLevel();
-            if (SaveGame::HasLevelSessionData(level) && SaveGame::GetLevelForceAllFound(level))
-                SaveGame::SetFindableFound(*this, true);
+        TargetRegistry::Add(*this, level, ObjectName());
+        if (!SaveGame::HasFindableData(level, ObjectName())) {
+            SaveGame::AddFindableData(level, ObjectName(), targetSet);
+            const std::string current = LevelManager::CurrentLevel();
+            if (SaveGame::HasLevelSessionData(current) && SaveGame::GetLevelForceAllFound(current))
+                SaveGame::SetFindableFound(level, ObjectName(), true);
         }
     }
-    if (FindableHooks::prepareCharacter) FindableHooks::prepareCharacter(*this);
+    onPrepareCharacter.Publish(*this);
     boxColliderRef = GetComponent<vl::BoxCollider2D>();
 }
 
@@ -91,17 +57,21 @@ vl::Vec3 Findable::localCenter() {
 }
 
 void Findable::OnDestroy() {
-    std::erase_if(targets, [this](const vl::Ref<Findable>& r) { return !r || r.get() == this; });
+    TargetRegistry::Remove(*this);
 }
 
 bool Findable::wasFound() const {
-    if (!SaveGame::HasFindableData(*this)) SaveGame::AddFindableData(*this);
-    return SaveGame::GetFindableFound(*this);
+    const std::string level = LevelName();
+    if (!SaveGame::HasFindableData(level, ObjectName()))
+        SaveGame::AddFindableData(level, ObjectName(), targetSet);
+    return SaveGame::GetFindableFound(level, ObjectName());
 }
 
 void Findable::SetWasFound(bool found) {
-    if (!SaveGame::HasFindableData(*this)) SaveGame::AddFindableData(*this);
-    SaveGame::SetFindableFound(*this, found);
+    const std::string level = LevelName();
+    if (!SaveGame::HasFindableData(level, ObjectName()))
+        SaveGame::AddFindableData(level, ObjectName(), targetSet);
+    SaveGame::SetFindableFound(level, ObjectName(), found);
 }
 
 float Findable::GetCurrentValue() {
@@ -112,78 +82,54 @@ float Findable::GetCurrentValue() {
 bool Findable::TriggerQuickTap() {
     const bool alreadyFound = wasFound();
     if (alreadyFound && !foundSound.name.empty()) {
-        if (FindableHooks::playFoundSoundInWorld) FindableHooks::playFoundSoundInWorld(*this);
-        if (FindableHooks::vibrateSuccess) FindableHooks::vibrateSuccess();
+        SoundManager::PlaySound(foundSound, transform()->position(), true);
+        MobileVibrate::Success();
     }
     if (Sett::ings && Sett::ings->hideInterface) return true;
     if (alreadyFound) {
-        if (FindableHooks::scrollTargetsPanelTo) FindableHooks::scrollTargetsPanelTo(*this);
+        onScrollTargetsPanelTo.Publish(*this);
         return true;
     }
     SetWasFound(true);
-    if (FindableHooks::showFoundFeedback) FindableHooks::showFoundFeedback(*this);
-    if (FindableHooks::scrollTargetsPanelTo) FindableHooks::scrollTargetsPanelTo(*this);
-    LevelManager::TargetFound(this);
+    onShowFoundFeedback.Publish(*this);
+    onScrollTargetsPanelTo.Publish(*this);
+    LevelManager::TargetFound(LevelName());
     return true;
 }
 
 std::string Findable::GetLocalisationKey(std::string_view property) const {
-    return "Targets/" + Lower(LevelManager::CurrentLevel()) + "-" + Lower(ObjectName()) + "-" +
-           Lower(property);
+    return "Targets/" + vl::ToLowerAscii(LevelManager::CurrentLevel()) + "-" +
+           vl::ToLowerAscii(ObjectName()) + "-" + vl::ToLowerAscii(property);
 }
 
 bool Findable::AllFound() {
-    for (auto& r : targets)
-        if (r && !r->wasFound()) return false;
-    return true;
+    return TargetRegistry::AllFound();
 }
-
 int Findable::FoundCount() {
-    int n = 0;
-    for (auto& r : targets)
-        if (r && r->wasFound()) ++n;
-    return n;
+    return TargetRegistry::FoundCount();
 }
-
 int Findable::RegisteredCount() {
-    int n = 0;
-    for (auto& r : targets)
-        if (r) ++n;
-    return n;
+    return TargetRegistry::RegisteredCount();
 }
-
 int Findable::GetUnlockAmountForTargetCount(int targetCount) {
-    if (targetCount < 5) return targetCount;
-    if (targetCount <= 7) return 4;
-    if (targetCount <= 10) return 5;
-    if (targetCount == 11) return 6;
-    return targetCount - 6;
+    return Progression::UnlockAmountForTargetCount(targetCount);
 }
-
 int Findable::TargetsLeftForUnlock() {
-    int amount = GetUnlockAmountForTargetCount(RegisteredCount());
-    if (LevelResources* res = LevelResources::instance.get(); res && res->overrideTargetsToBeFound)
-        amount = res->targetsToBeFound;
-    return amount - FoundCount();
+    return TargetRegistry::TargetsLeftForUnlock();
 }
-
 int Findable::TargetsLeft() {
-    return RegisteredCount() - FoundCount();
+    return TargetRegistry::TargetsLeft();
 }
-
 bool Findable::LevelHasTargets() {
     return RegisteredCount() > 0;
 }
-
 bool Findable::HasFindableById(std::string_view name) {
-    for (auto& r : targets)
-        if (r && EqualsIgnoreCase(r->ObjectName(), name)) return true;
-    return false;
+    return TargetRegistry::FindByName(name) != nullptr;
 }
 
 Findable* Findable::GetFindableById(std::string_view name) {
-    for (auto& r : targets)
-        if (r && EqualsIgnoreCase(r->ObjectName(), name)) return r.get();
+    if (const TargetRegistry::Entry* e = TargetRegistry::FindByName(name))
+        return static_cast<Findable*>(e->owner.get());
     vl::Log::Error("Findable with name '" + std::string(name) + "' doesn't exist!");
     return nullptr;
 }

@@ -2,14 +2,15 @@
 #include "game/interaction/TriggerBehaviour.h"
 // A hidden target of a level. Tapping it finds it; the static registry holds the targets of
 // the set being played in the loaded level and answers how far the player has come.
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/physics/Colliders2D.h"
 #include "game/audio/Sound.h"
+#include "game/save/TargetSet.h"
 
 namespace game {
 
@@ -18,34 +19,17 @@ using TargetSound = Sound;
 
 class Findable;
 
-// What the interface and device layers do when a target is found. Each is empty until its
-// layer exists (and installs itself); an empty hook is skipped, never an error.
-struct FindableHooks {
-    // The target's own voice in the world, as an interaction sound.
-    static inline std::function<void(Findable&)> playFoundSoundInWorld;
-    static inline std::function<void()> vibrateSuccess;
-    // The found circle (which also plays the voice as an interface sound).
-    static inline std::function<void(Findable&)> showFoundFeedback;
-    // Scroll the targets strip to the target's entry.
-    static inline std::function<void(Findable&)> scrollTargetsPanelTo;
-    // A character on the target's object: mark it findable, keep it animating off screen.
-    static inline std::function<void(Findable&)> prepareCharacter;
-    static void Clear() {
-        playFoundSoundInWorld = nullptr;
-        vibrateSuccess = nullptr;
-        showFoundFeedback = nullptr;
-        scrollTargetsPanelTo = nullptr;
-        prepareCharacter = nullptr;
-    }
-};
-
 class Findable : public TriggerBehaviour {
     VL_TYPE(Findable, TriggerBehaviour)
   public:
-    enum class Set { One = 0, Two = 1, Custom = 2 };
+    using Set = TargetSet;
 
-    // The registry: targets of the set being played in the loaded level, in creation order.
-    static inline std::vector<vl::Ref<Findable>> targets;
+    // What the interface layers do when a target is found: the found circle (which also
+    // plays the voice as an interface sound) and scrolling the targets strip to its entry.
+    static inline vl::Event<Findable&> onShowFoundFeedback;
+    static inline vl::Event<Findable&> onScrollTargetsPanelTo;
+    // A target woke: a character on its object marks itself findable.
+    static inline vl::Event<Findable&> onPrepareCharacter;
 
     Set targetSet = Set::One;
     int listOrder = 9999;
@@ -81,7 +65,7 @@ class Findable : public TriggerBehaviour {
     std::string LevelName() const;
     const std::string& ObjectName() const;
 
-    // ---- registry queries
+    // ---- registry queries (the registry of the set being played in the loaded level)
     static bool AllFound();
     static int FoundCount();
     static int GetUnlockAmountForTargetCount(int targetCount);
@@ -93,18 +77,10 @@ class Findable : public TriggerBehaviour {
     // Live registered targets (skips entries whose object went away without a destroy hook).
     static int RegisteredCount();
 
-    static const char* SetName(Set s);
+    static const char* SetName(Set s) { return TargetSetName(s); }
 
   private:
     void CallTriggerQuickTap() { TriggerQuickTap(); }
-    static void Prune();
 };
 
 }  // namespace game
-
-template <>
-struct vl::EnumNames<game::Findable::Set> {
-    static constexpr const char* kNames[] = {"One", "Two", "Custom"};
-    static constexpr const char* const* names = kNames;
-    static constexpr int count = 3;
-};

@@ -10,6 +10,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/core/ApplicationManager.h"
 #include "game/device/MobileVibrate.h"
+#include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/scene/SpriteSwapAnimator.h"
 
@@ -112,9 +113,8 @@ void InteractionManager::Update() {
             }
             return;
         }
-        position = controllerCursorPosition
-                       ? controllerCursorPosition()
-                       : vl::Vec2{vl::Screen::Width() * 0.5f, vl::Screen::Height() * 0.5f};
+        position = ControllerPointer::PositionOr(
+            vl::Vec2{vl::Screen::Width() * 0.5f, vl::Screen::Height() * 0.5f});
     } else {
         Inp* in = Inp::ut();
         if (!in || !in->any()) return;

@@ -41,9 +41,6 @@ class InteractionManager : public vl::Behaviour {
     static constexpr const char* tapAction = "Tap";
 
     static inline vl::Ref<InteractionManager> instance;
-    // Where the controller's pointer is on screen, in pixels; installed by the controller
-    // cursor. Without it a controller press lands in the middle of the screen.
-    static inline std::function<vl::Vec2()> controllerCursorPosition;
 
     // Content path of the puff template ("templates/TapSmoke.json"); it must carry a
     // SpriteSwapAnimator.

@@ -1,6 +1,6 @@
 #pragma once
 // Requirements gate the triggers of their scene object on another component's value.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 
@@ -15,7 +15,7 @@ struct MinMax {
 
 class InteractionRequirement : public vl::Behaviour {
     VL_TYPE(InteractionRequirement, vl::Behaviour)
-public:
+  public:
     vl::Ref<ValueBehaviour> valueBehaviour;
     MinMax triggerRange{0.7f, 1.0f};
 
@@ -31,7 +31,7 @@ public:
 
 class InteractionRequirementDual : public InteractionRequirement {
     VL_TYPE(InteractionRequirementDual, InteractionRequirement)
-public:
+  public:
     MinMax triggerRange2{-1.0f, -0.7f};
     bool valueMustBeInside = true;
 

@@ -1,6 +1,6 @@
 #pragma once
 // Places its object between two world points fixed at creation; the value is the fraction.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

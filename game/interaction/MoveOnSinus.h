@@ -2,7 +2,7 @@
 // Bobs its object back and forth along one direction on a sine curve; the value is the
 // phase 0..1. It moves by the change of the sine each frame, so with moveRelative other
 // movers may act on the same object.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace vl {
 class SpriteRenderer;

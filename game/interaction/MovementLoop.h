@@ -3,7 +3,7 @@
 // random pause between runs; the value is the fraction of the run travelled.
 #include "engine/core/ScriptEvent.h"
 #include "game/interaction/InteractionRequirement.h"
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Continuous spinning or a swing about the view axis; drivable from a value (a slider, a
 // wiggle) through SetRotation.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Jitters its object round the place it stood before the first frame, a number of jumps per
 // second; the value is the shake strength.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // An object pushed along a line by script events (a drag, a button held down), optionally
 // sliding on after the push stops; the value is the position fraction on the line.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Stretches its object's vertical scale: breathing by itself, or pushed by a control with
 // optional inertia. The value is the breath phase (automatic) or the stretch fraction.
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 // tappable object.
 #include <vector>
 
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 
@@ -11,7 +11,7 @@ class InteractionRequirement;
 
 class TriggerBehaviour : public ValueBehaviour {
     VL_TYPE(TriggerBehaviour, ValueBehaviour)
-public:
+  public:
     // Filled before the first frame by the requirement components on the same object.
     std::vector<vl::Ref<InteractionRequirement>> requirements;
 
@@ -39,7 +39,7 @@ public:
 
 class TriggerRoot : public vl::Behaviour {
     VL_TYPE(TriggerRoot, vl::Behaviour)
-public:
+  public:
     std::vector<vl::Ref<TriggerBehaviour>> triggers;
 
     void RegisterTrigger(TriggerBehaviour* trigger) { triggers.emplace_back(trigger); }

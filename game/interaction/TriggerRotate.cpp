@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/input/Input.h"
+#include "game/camera/CameraControls.h"
 #include "game/core/ApplicationManager.h"
-#include "game/core/ProgressHooks.h"
-#include "game/input/CameraControls.h"
 #include "game/input/Inp.h"
+#include "game/input/PointerCursor.h"
 #include "game/interaction/Rotator.h"
 #include "game/interaction/WigglePose.h"
 #include "game/tools/MathFloat.h"
@@ -30,7 +30,7 @@ vl::Vec2 Stick() {
 }
 
 void SetCursorVisible(bool visible) {
-    if (ProgressHooks::setCursorVisible) ProgressHooks::setCursorVisible(visible);
+    PointerCursor::SetVisible(visible);
 }
 
 }  // namespace

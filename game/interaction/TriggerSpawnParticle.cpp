@@ -6,6 +6,7 @@
 #include "engine/platform/Screen.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/ApplicationManager.h"
+#include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/interaction/InteractionManager.h"
 #include "game/scene/SpriteSwapAnimator.h"
@@ -42,8 +43,7 @@ void TriggerSpawnParticle::SpawnParticle() {
         Inp* in = Inp::ut();
         vl::Vec2 screen{vl::Screen::Width() * 0.5f, vl::Screen::Height() * 0.5f};
         if (ApplicationManager::currentInputType == InputType::Controller) {
-            if (InteractionManager::controllerCursorPosition)
-                screen = InteractionManager::controllerCursorPosition();
+            screen = ControllerPointer::PositionOr(screen);
         } else if (in) {
             screen = in->firstPosition();
         }

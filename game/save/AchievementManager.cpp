@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AchievementService.h"
-#include "game/save/SaveGame.h"
+#include "game/save/SaveStore.h"
 
 namespace game {
 
@@ -35,9 +35,6 @@ void AchievementManager::Awake() {
     instance = this;
     isInstance_ = true;
     w->DontDestroyOnLoad(gameObject());
-    // The progression rules reach the manager through their hook, so they never depend on
-    // this component being present.
-    ProgressHooks::unlockAchievement = &UnlockThroughInstance;
 }
 
 void AchievementManager::OnDestroy() {
@@ -46,15 +43,11 @@ void AchievementManager::OnDestroy() {
     if (!isInstance_) return;
     isInstance_ = false;
     instance = nullptr;
-    // Another layer (or a test) may have taken the hook over since; leave theirs alone.
-    using Fn = void (*)(AvailableAchievement);
-    const Fn* installed = ProgressHooks::unlockAchievement.target<Fn>();
-    if (installed && *installed == &UnlockThroughInstance)
-        ProgressHooks::unlockAchievement = nullptr;
 }
 
-void AchievementManager::UnlockThroughInstance(AvailableAchievement achievement) {
-    if (instance) instance->UnlockAchievement(achievement);
+void AchievementManager::Report(AvailableAchievement achievement) {
+    if (AchievementManager* m = instance.get()) m->UnlockAchievement(achievement);
+    onReported.Publish(achievement);
 }
 
 std::optional<std::string_view> AchievementManager::GetAchievementId(
@@ -85,15 +78,16 @@ void AchievementManager::OpenAchievementUI() {}
 // Identifiers an earlier run queued in the save data were earned already; this service
 // takes every report at once, so they are handed over and leave the queue.
 void AchievementManager::DeliverQueued() {
-    if (!SaveGame::HasInstance() || SaveGame::GetAchievementsToUnlock().empty()) return;
+    SaveStore* store = SaveStore::Existing();
+    if (!store || store->achievementData.achievementData.empty()) return;
     std::vector<std::string> pending;
-    for (const auto& record : SaveGame::GetAchievementsToUnlock())
+    for (const auto& record : store->achievementData.achievementData)
         pending.push_back(record.achievementId);
     for (const std::string& id : pending) {
         Service().Unlock(id);
-        SaveGame::RemoveAchievementData(id);
+        store->achievementData.RemoveAchievementData(id);
     }
-    SaveGame::SaveAchievementData();
+    store->SaveAchievements();
 }
 
 VL_REGISTER_TYPE(AchievementManager)

@@ -6,8 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
-#include "game/core/ProgressHooks.h"
+#include "game/save/AvailableAchievement.h"
 
 namespace vl {
 class AchievementService;
@@ -26,6 +27,11 @@ class AchievementManager : public vl::Behaviour {
     void Awake() override;
     void OnDestroy() override;
 
+    // The road the progression rules report by: to the instance when there is one (without,
+    // the report is dropped), then to every subscriber of `onReported`.
+    static void Report(AvailableAchievement achievement);
+    static inline vl::Event<AvailableAchievement> onReported;
+
     // Reports the achievement; an unknown value is refused with a warning. Reporting one
     // that is already unlocked is harmless (the service keeps each identifier once).
     void UnlockAchievement(AvailableAchievement achievement);
@@ -41,7 +47,6 @@ class AchievementManager : public vl::Behaviour {
     static vl::AchievementService& Service();
 
   private:
-    static void UnlockThroughInstance(AvailableAchievement achievement);
     void DeliverQueued();
     bool isInstance_ = false;
     static inline vl::AchievementService* service_ = nullptr;

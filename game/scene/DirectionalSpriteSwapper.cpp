@@ -1,5 +1,7 @@
 #include "game/scene/DirectionalSpriteSwapper.h"
 
+#include "game/scene/MoveDirectionSource.h"
+
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -37,8 +39,8 @@ void DirectionalSpriteSwapper::UpdateDirection() {
         return;
     }
     vl::Vec2 dir{0.0f, 0.0f};
-    if (vehicleMoveDirection)
-        if (auto d = vehicleMoveDirection(*gameObject())) dir = *d;
+    if (const auto* source = GetComponent<MoveDirectionSource>())
+        if (auto d = source->MoveDirection()) dir = *d;
     const int i = PickFor(dir);
     vl::SpriteRenderer* r = spriteRenderer.get();
     if (i < 0 || !r) return;

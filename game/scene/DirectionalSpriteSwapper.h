@@ -27,9 +27,8 @@ class DirectionalSpriteSwapper : public vl::Behaviour {
     vl::Ref<vl::SpriteRenderer> spriteRenderer;
     std::vector<DirectionalSprite> sprites;
 
-    // The move direction of the vehicle on a scene object (the multi-line vehicle first, then
-    // the Bézier one); none when it has neither. The vehicle layer installs it.
-    static inline std::function<std::optional<vl::Vec2>(vl::GameObject&)> vehicleMoveDirection;
+    // The way of travel comes from the object's MoveDirectionSource (its vehicle); without
+    // one the entry for (0, 0) shows.
 
     static void Reflect(vl::TypeBuilder<DirectionalSpriteSwapper>& b);
 

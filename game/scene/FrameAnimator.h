@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/render/Texture.h"
-#include "game/interaction/ValueBehaviour.h"
+#include "game/scene/ValueBehaviour.h"
 
 namespace game {
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "engine/platform/Platform.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/LevelManager.h"
 
 namespace game {
@@ -40,7 +41,8 @@ float ScreenFade::CoverAlpha() const {
 
 void ScreenFade::SetVolumeMultiplier(float m) {
     volumeMultiplier = m;
-    if (volumeMultiplierHook) volumeMultiplierHook(m);
+    SoundManager::SetVolumeMultiplier(m);
+    onVolumeMultiplier.Publish(m);
 }
 
 void ScreenFade::OnDisable() {
@@ -80,6 +82,7 @@ void ScreenFade::LateUpdate() {
 
 void ScreenFade::Awake() {
     instance = this;
+    current = this;
     coverEnabled = true;
     currentAlpha = 1;
     SetVolumeMultiplier(0);
@@ -146,8 +149,18 @@ void ScreenFade::FadeInAndLoadLevel(std::string_view level, float delay) {
         LevelManager::LoadScene(level);
         return;
     }
-    f->levelToLoad = std::string(level);
-    f->StartFade(true, Now() + std::max(0.0f, delay));
+    f->StartCoverAndLoad(level, delay);
+}
+
+void ScreenFade::StartCoverAndLoad(std::string_view level, float delay) {
+    levelToLoad = std::string(level);
+    StartFade(true, Now() + std::max(0.0f, delay));
+}
+
+void ScreenFade::StartCoverNow() {
+    currentAlpha = 1;
+    coverEnabled = true;
+    ApplyCover();
 }
 
 void ScreenFade::FadeInAndQuitGame() {
@@ -172,11 +185,7 @@ void ScreenFade::FadeOut() {
 }
 
 void ScreenFade::MakeWhite() {
-    ScreenFade* f = instance.get();
-    if (!f) return;
-    f->currentAlpha = 1;
-    f->coverEnabled = true;
-    f->ApplyCover();
+    if (ScreenFade* f = instance.get()) f->StartCoverNow();
 }
 
 void ScreenFade::RedoFadeOut() {

@@ -2,24 +2,25 @@
 // The white cover over every scene: each scene opens covered and clears, and every scene
 // change covers the screen before the scene is replaced. The game's sound follows it. The
 // cover is a screen-space quad on the top sorting layer with the opacity `CoverAlpha()`;
-// the sound manager reads the volume multiplier from `volumeMultiplierHook`.
-#include <functional>
+// the sound manager's volume follows `volumeMultiplier`.
 #include <string>
 #include <string_view>
 
+#include "engine/core/Event.h"
 #include "engine/core/World.h"
 #include "engine/render/SpriteWorld.h"
+#include "game/core/SceneCover.h"
 
 namespace game {
 
-class ScreenFade : public vl::Behaviour {
-    VL_TYPE(ScreenFade, vl::Behaviour)
+class ScreenFade : public SceneCover {
+    VL_TYPE(ScreenFade, SceneCover)
   public:
     static inline vl::Ref<ScreenFade> instance;
-    // Receives 1 − cover opacity every time the fade moves; the sound manager installs it.
-    static inline std::function<void(float)> volumeMultiplierHook;
-    // The last value handed to the hook (also kept when no hook is installed).
+    // 1 − cover opacity, handed to the sound manager every time the fade moves and then
+    // published.
     static inline float volumeMultiplier = 1;
+    static inline vl::Event<float> onVolumeMultiplier;
 
     double fadeStartTime = 0;
     float fadeInDuration = 0.25f;
@@ -56,10 +57,16 @@ class ScreenFade : public vl::Behaviour {
     static void RedoFadeOut();
     void QuitGame();
 
+    // Hands the volume multiplier to the sound manager and publishes it.
+    static void SetVolumeMultiplier(float m);
+
+  protected:
+    void StartCoverAndLoad(std::string_view scene, float delay) override;
+    void StartCoverNow() override;
+
   private:
     void StartFade(bool covering, double startTime);
     void ApplyCover();
-    static void SetVolumeMultiplier(float m);
     bool countedFrames_ = false;
     vl::SpriteHandle cover_;
 };

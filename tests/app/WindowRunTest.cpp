@@ -30,14 +30,15 @@ class WindowRun : public ::testing::Test {
         if (!dir_.empty()) fs::remove_all(dir_);
     }
     // Runs a scene for three frames in an offscreen window and loads the captured frame.
-    void Capture(const std::string& scene) {
+    void Capture(const std::string& scene, const std::string& extra = "") {
         std::string tmpl = (fs::temp_directory_path() / "vl-win-XXXXXX").string();
         dir_ = mkdtemp(tmpl.data());
         const fs::path shot = dir_ / "shot.png";
         const std::string cmd =
             "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VL_BINARY) +
-            " --scene " + scene + " --frames 3 --screen 1280x720 --data-dir " +
-            (dir_ / "data").string() + " --config-dir " + (dir_ / "config").string() +
+            " --scene " + scene + (extra.empty() ? " --frames 3" : extra) +
+            " --screen 1280x720 --data-dir " + (dir_ / "data").string() + " --config-dir " +
+            (dir_ / "config").string() + " --cache-dir " + (dir_ / "cache").string() +
             " --capture " + shot.string() + " 2>" + (dir_ / "err.txt").string();
         const int status = std::system(cmd.c_str());
         ASSERT_TRUE(WIFEXITED(status));
@@ -76,6 +77,76 @@ TEST_F(WindowRun, DemoDrawingRendersItsLayersInOrder) {
     const Rgb rock = PixelAt(surface_, 690, 555);
     EXPECT_NEAR(rock.r, rock.g, 20);
     EXPECT_NEAR(rock.g, rock.b, 20);
+}
+
+TEST_F(WindowRun, DemoScrollMasksItsListAndDrawsVectorArt) {
+    Capture("Demo-Scroll");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The list's viewport ends at y 640 (900 canvas units tall at 0.625 pixels a unit, centred):
+    // items go on below it but are masked away, so the sky shows there.
+    const Rgb inside = PixelAt(surface_, 1100, 625);
+    EXPECT_GT(inside.r, 200) << "a light item inside the viewport";
+    for (const int y : {645, 680, 700, 715}) {  // (the position bar lies at 654..669)
+        const Rgb below = PixelAt(surface_, 1100, y);
+        EXPECT_GT(below.b, below.r + 60) << "sky below the viewport at y " << y;
+    }
+    // The parrot, rasterised from its SVG: solid red in its body, and a crisp edge against
+    // the sky (at most two blended pixels along the row).
+    const Rgb body = PixelAt(surface_, 360, 600);
+    EXPECT_GT(body.r, 200);
+    EXPECT_LT(body.g, 60);
+    int blended = 0, red = 0, sky = 0;
+    for (int x = 400; x < 450; ++x) {
+        const Rgb p = PixelAt(surface_, x, 600);
+        red += p.r > 200 && p.b < 80;
+        sky += p.b > 220 && p.r < 180;
+        if (p.r > 60 && p.r < 190 && p.b > 60 && p.b < 200) ++blended;
+    }
+    EXPECT_GT(red, 0) << "the row crosses the parrot's edge";
+    EXPECT_GT(sky, 0);
+    EXPECT_LE(blended, 2);
+    // The rasterised pages went to the cache folder given on the command line.
+    int entries = 0;
+    if (fs::exists(dir_ / "cache" / "art"))
+        for (auto& e : fs::directory_iterator(dir_ / "cache" / "art"))
+            entries += e.path().extension() == ".vlart";
+    EXPECT_EQ(entries, 2) << "props.svg and sun.svg";
+}
+
+// The position bar under the list follows the scroll rect's value: its yellow fill spans
+// the normalised position of the 524-pixel-wide track starting at x 897.
+int FillEnd(SDL_Surface* s) {
+    int end = 897;
+    for (int x = 897; x < 1240; ++x) {
+        const Rgb p = PixelAt(s, x, 661);
+        if (p.r > 200 && p.g > 160 && p.b < 100) end = x;
+    }
+    return end;
+}
+
+TEST_F(WindowRun, DemoScrollListIsDraggedWithInertia) {
+    Capture("Demo-Scroll");
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_GT(FillEnd(surface_), 1230) << "at the top the bar is full";
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    // A quick upward drag of 300 pixels (480 canvas units of the 2180 the list can move),
+    // released at 0.32 s; captured at 1 s.
+    const fs::path script = fs::temp_directory_path() / "vl-scroll-drag.jsonl";
+    std::ofstream(script) << R"({"t":0.1,"mouse":"down","x":1060,"y":550}
+{"t":0.15,"mouse":"move","x":1060,"y":480}
+{"t":0.2,"mouse":"move","x":1060,"y":400}
+{"t":0.25,"mouse":"move","x":1060,"y":320}
+{"t":0.3,"mouse":"move","x":1060,"y":250}
+{"t":0.32,"mouse":"up","x":1060,"y":250}
+)";
+    Capture("Demo-Scroll", " --frames 60 --fixed-dt 0.0166667 --input " + script.string());
+    fs::remove(script);
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The drag alone leaves the bar at 1 - 480 / 2180 = 78 %; inertia carries it further.
+    const float shown = static_cast<float>(FillEnd(surface_) - 897) / (1237 - 897);
+    EXPECT_LT(shown, 0.7f);
+    EXPECT_GT(shown, 0.1f);
 }
 
 TEST_F(WindowRun, LevelSpriteInsideAnInterfaceRectSortsWithItsCanvas) {

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "engine/audio/AudioMixer.h"
 #include "engine/core/Log.h"
@@ -65,8 +68,9 @@ struct DiskOutput {
 // more, and answers what the device wrote.
 DiskOutput PlayThroughDisk(const std::string& name,
                            const std::function<VoiceHandle(AudioMixer&)>& setup) {
-    const auto path =
-        (std::filesystem::temp_directory_path() / ("vl_disk_" + name + ".raw")).string();
+    const auto path = (std::filesystem::temp_directory_path() /
+                       ("vl_disk_" + name + "-" + std::to_string(::getpid()) + ".raw"))
+                          .string();
     std::filesystem::remove(path);
     ScopedEnv env;
     env.Set("SDL_AUDIODRIVER", "disk");
@@ -86,7 +90,9 @@ DiskOutput PlayThroughDisk(const std::string& name,
     }
     std::ifstream in(path, std::ios::binary);
     in.seekg(0, std::ios::end);
-    const auto bytes = static_cast<size_t>(in.tellg());
+    const auto end = in.tellg();
+    if (end <= 0) return result;
+    const auto bytes = static_cast<size_t>(end);
     in.seekg(0);
     result.samples.resize(bytes / sizeof(float));
     in.read(reinterpret_cast<char*>(result.samples.data()),

@@ -41,14 +41,34 @@ TEST(Paths, OverridesAreCreatedOnFirstUse) {
     TempDir dir;
     Paths::SetDataDir(dir / "data/");
     Paths::SetConfigDir(dir / "cfg");
+    Paths::SetCacheDir(dir / "cache");
     EXPECT_FALSE(std::filesystem::exists(dir / "data"));
     EXPECT_EQ(Paths::DataDir(), dir / "data");
     EXPECT_EQ(Paths::DataFile("targets.data"), dir / "data/targets.data");
     EXPECT_EQ(Paths::ConfigFile("prefs.json"), dir / "cfg/prefs.json");
     EXPECT_TRUE(std::filesystem::is_directory(dir / "data"));
     EXPECT_TRUE(std::filesystem::is_directory(dir / "cfg"));
+    EXPECT_EQ(Paths::CacheFile("art"), dir / "cache/art");
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "cache"));
     Paths::SetDataDir("");
     Paths::SetConfigDir("");
+    Paths::SetCacheDir("");
+}
+
+TEST(Paths, CacheFolderFollowsXdgCacheHome) {
+    TempDir dir;
+    const char* saved = std::getenv("XDG_CACHE_HOME");
+    const std::string keep = saved ? saved : "";
+    setenv("XDG_CACHE_HOME", (dir / "xdg-cache").c_str(), 1);
+    Paths::SetCacheDir("");  // back to the XDG rule, resolved again on next use
+    EXPECT_EQ(Paths::CacheDir(), dir / "xdg-cache/vorrelund");
+    EXPECT_EQ(Paths::Resolve(nullptr, "/home/p", ".cache"), "/home/p/.cache/vorrelund");
+    if (saved) {
+        setenv("XDG_CACHE_HOME", keep.c_str(), 1);
+    } else {
+        unsetenv("XDG_CACHE_HOME");
+    }
+    Paths::SetCacheDir("");
 }
 
 // The process-wide services pick their folder on first use, after the command line ran.

@@ -6,14 +6,18 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/VectorArt.h"
 #include "engine/render/Window.h"
 
 namespace vl {
@@ -249,6 +253,102 @@ TEST_F(GlPixels, EmptyDrawableDrawsNothingAndWindowSizesAreSane) {
     renderer_->Render(world_, camera_, window_->DrawableSize());
     EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
     window_->Swap();
+}
+
+// ---------------------------------------------------------------- vector art at 4K
+// Vector art stays sharp at the closest zoom on a 3840 x 2160 drawable: the edge between
+// two colours crosses few pixels, where a small texture stretched over the same size
+// blurs it over many.
+constexpr int k4kW = 3840, k4kH = 2160;
+constexpr float kClosest = 1.8f;  // 600 screen pixels per world unit
+
+class VectorPixels : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        KeepGlDriverResident();
+        WindowDesc d;
+        d.width = 64;
+        d.height = 64;
+        d.hidden = true;
+        d.vsync = false;
+        window_ = Window::Create(d);
+        if (window_) renderer_ = Renderer::Create(VL_CONTENT_DIR "/shaders");
+        if (!renderer_) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+        target_ = RenderTarget::Create(k4kW, k4kH);
+        ASSERT_NE(target_, nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "vl-vpx-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        saved_ = VectorArt::Settings();
+        ArtSettings& s = VectorArt::Settings();
+        s.raster = ArtRaster::Auto;  // a GL context is loaded: rasterised
+        s.drawableHeight = k4kH;
+        s.closestOrthographicSize = kClosest;
+        s.cacheDir = dir_ + "/cache";
+        camera_.background = {0, 0, 1, 1};
+        camera_.SetOrthographicSize(kClosest);
+    }
+    void TearDown() override {
+        VectorArt::Settings() = saved_;
+        target_.reset();
+        renderer_.reset();
+        window_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // Pixels along the middle row whose red lies strictly between 10 % and 90 %: the width
+    // of the edge's blur.
+    int BlurredPixels(const std::shared_ptr<const Sprite>& sprite) {
+        SpriteWorld world;
+        SpriteItem it;
+        it.sprite = sprite;
+        world.Create(it);
+        renderer_->Render(world, camera_, {k4kW, k4kH}, target_.get());
+        std::vector<std::uint8_t> px;
+        EXPECT_TRUE(target_->ReadPixels(px));
+        int blurred = 0;
+        for (int x = k4kW / 2 - 300; x < k4kW / 2 + 300; ++x) {
+            const int r = px[(static_cast<std::size_t>(k4kH / 2) * k4kW + x) * 4];
+            if (r > 25 && r < 230) ++blurred;
+        }
+        return blurred;
+    }
+
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<RenderTarget> target_;
+    Camera2D camera_;
+    std::string dir_;
+    ArtSettings saved_;
+};
+
+TEST_F(VectorPixels, EdgeStaysSharpAtTheClosestZoomIn4K) {
+    // One world unit square: white left half, black right half; the edge at the centre.
+    const std::string path = dir_ + "/halves.svg";
+    std::ofstream(path) << R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">
+        <rect width="50" height="100" fill="#ffffff"/>
+        <rect x="50" width="50" height="100" fill="#000000"/></svg>)";
+    AssetCache cache;
+    const auto sprite = cache.GetSprite(path);
+    ASSERT_FALSE(sprite->IsPlaceholder());
+    EXPECT_GE(sprite->pixelsPerUnit, 600.0f) << "a texel per screen pixel or finer";
+    const int vector = BlurredPixels(sprite);
+    EXPECT_LE(vector, 2) << "the vector edge crosses at most two pixels";
+
+    // The same art as a small 8 x 8 texture stretched over the same 600 pixels.
+    std::vector<std::uint8_t> small(8 * 8 * 4, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            std::uint8_t* p = &small[(y * 8 + x) * 4];
+            p[0] = p[1] = p[2] = x < 4 ? 255 : 0;
+            p[3] = 255;
+        }
+    auto low = std::make_shared<Sprite>();
+    low->texture = Texture::FromPixels("small", 8, 8, TextureFormat::RGBA8, small.data());
+    low->rect = {0, 0, 8, 8};
+    low->pixelsPerUnit = 8;
+    EXPECT_GT(BlurredPixels(low), 40) << "the measure does see a stretched texture's blur";
 }
 
 }  // namespace

@@ -10,11 +10,12 @@
 #include "engine/audio/AudioComponents.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Vibration.h"
-#include "game/audio/CameraStatics.h"
 #include "game/audio/SoundManager.h"
+#include "game/core/CameraStatics.h"
+#include "game/core/SaveGame.h"
+#include "game/device/MobileVibrate.h"
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 #include "tests/testkit/SceneFixture.h"
 
@@ -57,14 +58,11 @@ class SoundManagerTest : public vl::test::SceneFixture {
         CameraStatics::Reset();
         SoundManager::volumeMultiplier = 1;
         SoundManager::ambientSources.clear();
-        SoundManager::InstallHooks();
         vl::Vibration::Instance().ClearRecorded();
     }
     void TearDown() override {
         SceneFixture::TearDown();
         GamePrefs::UseStore(nullptr);
-        FindableHooks::Clear();
-        ScreenFade::volumeMultiplierHook = nullptr;
         SoundManager::ambientSources.clear();
         CameraStatics::Reset();
         vl::AudioClips::Clear();
@@ -234,6 +232,22 @@ TEST_F(SoundManagerTest, InterfaceSoundsVibrateErrorWithTheFailurePattern) {
     EXPECT_EQ(vib.Recorded().size(), 2u);
 }
 
+// Interface sounds vibrate through the game's vibration layer, so the player's switch holds.
+TEST_F(SoundManagerTest, InterfaceSoundsDoNotVibrateWithVibrationSwitchedOff) {
+    LoadSounds();
+    auto& vib = vl::Vibration::Instance();
+    vib.ClearRecorded();
+    MobileVibrate::enabled = false;
+    SoundManager::PlayInterfaceSound(Sound("Tap", false));
+    SoundManager::PlayInterfaceSound(Sound("Error", false));
+    MobileVibrate::enabled = true;
+    EXPECT_TRUE(vib.Recorded().empty());
+    Step();  // a new frame: the names may play again
+    SoundManager::PlayInterfaceSound(Sound("Tap", false));
+    ASSERT_EQ(vib.Recorded().size(), 1u);
+    EXPECT_EQ(vib.Recorded()[0].patternMs, (std::vector<int>{MobileVibrate::kTapMs}));
+}
+
 TEST_F(SoundManagerTest, MasterVolumeFollowsThePreferenceAndTheFadeMultiplier) {
     GamePrefs::SetFloat(PrefKeys::MasterVolume, 0.5f);
     LoadSounds();
@@ -247,8 +261,7 @@ TEST_F(SoundManagerTest, MasterVolumeFollowsThePreferenceAndTheFadeMultiplier) {
 
     GamePrefs::SetFloat(PrefKeys::MasterVolume, 1.7f);
     EXPECT_EQ(SoundManager::GetVolume(), 1.0f);
-    ASSERT_TRUE(ScreenFade::volumeMultiplierHook);
-    ScreenFade::volumeMultiplierHook(0.25f);
+    ScreenFade::SetVolumeMultiplier(0.25f);  // what the fade does as it moves
     EXPECT_EQ(SoundManager::volumeMultiplier, 0.25f);
     EXPECT_NEAR(Param("masterVolume"), -12.041f, 1e-3);
     EXPECT_EQ(GamePrefs::GetFloat(PrefKeys::MasterVolume, -1), 1.0f);  // stored unmultiplied

@@ -9,6 +9,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/Ui.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/EventResetCheck.h"
 #include "game/device/MobileVibrate.h"
@@ -36,7 +37,6 @@ class AppFixture : public GameFixture {
     }
     static void ResetApp() {
         ApplicationManager::ResetStatics();
-        InterfaceHooks::Clear();
         Inp::instance = {};
         EventResetCheck::instance = {};
         vl::Input::Reset();
@@ -212,19 +212,17 @@ class EventModeFixture : public AppFixture {
             {"name":"App","components":[{"type":"ApplicationManager"}]},
             {"name":"Reset","components":[{"type":"EventResetCheck","noticePanel":{"ref":2},"resetHeader":{"ref":3}}],
              "children":[{"name":"Notice","id":2,"active":false,
-                          "children":[{"name":"Header","id":3}]}]},
+                          "children":[{"name":"Header","id":3,"components":[{"type":"Text"}]}]}]},
             {"name":"Targets","children":[{"name":"T0","components":[{"type":"Findable"}]},
                                           {"name":"T1","components":[{"type":"Findable"}]}]}]})");
-        InterfaceHooks::translate = [](std::string_view term) {
-            return term == "Interface/ResettingInX" ? std::string("Resetting in %count%...")
-                                                    : std::string(term);
-        };
-        InterfaceHooks::setText = [this](vl::GameObject* go, const std::string& text) {
-            texts[go->name()] = text;
-        };
+        // The countdown reads the game's own translation tables.
+        ASSERT_TRUE(vl::UiText::Get().Load(VL_CONTENT_DIR));
+        ASSERT_TRUE(vl::UiText::Get().localization().SetLanguage("en") ||
+                    vl::UiText::Get().localization().CurrentLanguage().code == "en");
         Boot();
         ASSERT_TRUE(world->LoadSceneImmediate("Farm"));
-        for (Findable* f : Targets()) SaveGame::SetFindableFound(*f, true);
+        for (Findable* f : Targets())
+            SaveGame::SetFindableFound(f->LevelName(), f->ObjectName(), true);
         SaveGame::AddLevelSessionData("Desert");
         SaveGame::SetLevelUnlocked("Desert", true);
         ASSERT_EQ(SaveGame::GetFindablesFoundCount("Farm", Findable::Set::One), 2);
@@ -234,8 +232,7 @@ class EventModeFixture : public AppFixture {
         for (double t = 0; t < seconds - 1e-9; t += 0.25) Frame({}, 0.25);
     }
     bool NoticeShown() { return Find("Reset/Notice")->activeSelf(); }
-
-    std::map<std::string, std::string> texts;
+    std::string Header() { return Find("Reset/Notice/Header")->GetComponent<vl::Text>()->text(); }
 };
 
 TEST_F(EventModeFixture, IdleCountdownShowsFromTwentySecondsAndResetsAfterThirty) {
@@ -248,11 +245,11 @@ TEST_F(EventModeFixture, IdleCountdownShowsFromTwentySecondsAndResetsAfterThirty
     EXPECT_FALSE(NoticeShown()) << "exactly 20 s idle";
     Idle(0.25);
     EXPECT_TRUE(NoticeShown());
-    EXPECT_EQ(texts["Header"], "Resetting in 10...");
+    EXPECT_EQ(Header(), "Resetting in 10...");
     Idle(0.75);  // 21 s
-    EXPECT_EQ(texts["Header"], "Resetting in 9...");
+    EXPECT_EQ(Header(), "Resetting in 9...");
     Idle(9);  // 30 s: the notice says 0, nothing is wiped yet
-    EXPECT_EQ(texts["Header"], "Resetting in 0...");
+    EXPECT_EQ(Header(), "Resetting in 0...");
     EXPECT_EQ(SaveGame::GetFindablesFoundCount("Farm", Findable::Set::One), 2);
     Frame({}, 0.1);  // 30.1 s
     EXPECT_EQ(SaveGame::GetFindablesFoundCount("Farm", Findable::Set::One), 0);

@@ -5,6 +5,7 @@
 
 #include "game/core/LevelResources.h"
 #include "game/core/LoadLevelHelper.h"
+#include "game/save/AchievementManager.h"
 #include "tests/game/core/GameFixture.h"
 
 namespace game::test {
@@ -98,7 +99,7 @@ TEST_F(Catalogue, LevelResourcesOverrideTheUnlockAmount) {
             R"(,{"name":"T)" + std::to_string(i) + R"(","components":[{"type":"Findable"}]})";
     Load(R"({"objects":[)" + objects + "]}", "City");
     EXPECT_EQ(Findable::TargetsLeftForUnlock(), 3);
-    Findable::targets[0]->SetWasFound(true);
+    Findable::GetFindableById("T0")->SetWasFound(true);
     EXPECT_EQ(Findable::TargetsLeftForUnlock(), 2);
 
     Load(R"({"objects":[{"name":"Res","components":[{"type":"LevelResources",)"
@@ -116,11 +117,15 @@ TEST_F(Catalogue, AForcedLevelMarksNewTargetsFoundAtCreation) {
 
 TEST_F(Catalogue, LoadLevelIgnoresUnknownScenesAndKeepsTheViewOfAJustResetLevel) {
     WriteContent();
+    // A main camera that nothing moves: the view stored is the camera's own.
+    WriteFile("scenes/Jungle.json",
+              R"({"objects":[{"name":"Main Camera","tag":"MainCamera","position":[4,5,-10],)"
+              R"("components":[{"type":"Camera","orthographicSize":7}]},)"
+              R"({"name":"Fade","components":[{"type":"ScreenFade"}]}]})");
     Boot();
     ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));
     LevelManager::LoadLevel("Jungle", 0);
     ASSERT_TRUE(StepUntilScene("Jungle"));
-    ProgressHooks::mainCamera = [] { return CameraView{{4, 5, -10}, 7}; };
     LevelManager::LoadLevel("../scenes/Opening", 0);
     LevelManager::LoadLevel("Nowhere", 0);
     Step(30);
@@ -144,9 +149,11 @@ TEST_F(Catalogue, CompletingTheLastLevelOfTheSetPassesThroughTheInBetweenScreen)
     WriteContent();
     SaveGame::ForceAllFoundUntilLevel("Factory");  // and unlocks the last level
     std::vector<AvailableAchievement> achievements;
-    ProgressHooks::unlockAchievement = [&](AvailableAchievement a) { achievements.push_back(a); };
+    vl::Subscription heard = AchievementManager::onReported.Subscribe(
+        [&](AvailableAchievement a) { achievements.push_back(a); });
     int gameCompleted = 0;
-    ProgressHooks::openPopupForGameCompleted = [&] { ++gameCompleted; };
+    vl::Subscription popup =
+        LevelManager::onOpenPopupForGameCompleted.Subscribe([&] { ++gameCompleted; });
     SaveGame::SetLastLevel("FactoryPuzzle");
     SaveGame::SaveAllData();
     SaveGame::DropInstance();

@@ -20,7 +20,6 @@ class Enablers : public GameFixture {
     void TearDown() override {
         GameFixture::TearDown();
         vl::Platform::ClearOverride();
-        InterfaceHooks::Clear();
     }
     // One scene: build settings with `sett` fields, then one object per enabler set-up.
     void LoadWith(const std::string& sett, const std::string& objects) {

@@ -17,11 +17,11 @@
 #include "engine/platform/Prefs.h"
 #include "game/core/KeyInput.h"
 #include "game/core/LevelManager.h"
-#include "game/core/ProgressHooks.h"
+#include "game/core/SaveGame.h"
 #include "game/core/Sett.h"
+#include "game/core/TargetRegistry.h"
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
-#include "game/save/SaveGame.h"
 #include "game/ui/ScreenFade.h"
 #include "tests/testkit/SceneFixture.h"
 
@@ -65,12 +65,10 @@ class GameFixture : public vl::test::SceneFixture {
 
     static void ResetStatics() {
         SaveGame::DropInstance();
-        ProgressHooks::Clear();
-        FindableHooks::Clear();
-        Findable::targets.clear();
+        TargetRegistry::Clear();
+        LevelManager::screenToShow = InBetweenScreen::None;
         LevelManager::targetSet = Findable::Set::One;
         LevelManager::levelToLoadAfterInBetween.clear();
-        ScreenFade::volumeMultiplierHook = nullptr;
         ScreenFade::volumeMultiplier = 1;
         Sett::inEditor = false;
     }
@@ -173,8 +171,8 @@ class GameFixture : public vl::test::SceneFixture {
 
     std::vector<Findable*> Targets() {
         std::vector<Findable*> out;
-        for (auto& r : Findable::targets)
-            if (r) out.push_back(r.get());
+        for (const TargetRegistry::Entry& e : TargetRegistry::Entries())
+            out.push_back(static_cast<Findable*>(e.owner.get()));
         return out;
     }
 

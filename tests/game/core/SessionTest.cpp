@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/Input.h"
+#include "engine/platform/Vibration.h"
+#include "game/device/MobileVibrate.h"
+#include "game/input/PointerCursor.h"
 
 #include "tests/game/core/GameFixture.h"
 
@@ -23,7 +26,8 @@ void WriteFarmSave(const std::string& dataDir) {
 TEST_F(Session, FirstStartWritesBothFilesAtOnceAndLandsInTheLevelSelection) {
     WriteContent();
     int cursorShown = 0;
-    ProgressHooks::setCursorVisible = [&](bool v) { cursorShown += v ? 1 : 0; };
+    vl::Subscription cursor =
+        PointerCursor::onSetVisible.Subscribe([&](bool v) { cursorShown += v ? 1 : 0; });
     std::vector<std::string> interfaceLoads;
     world->AddSceneLoadedListener([&](vl::Scene& s, vl::LoadSceneMode m) {
         if (m == vl::LoadSceneMode::Additive) interfaceLoads.push_back(s.name());
@@ -78,8 +82,11 @@ TEST_F(Session, TenTargetsUnlockAtTheFifthFindAndCompleteAtTheTenth) {
     std::vector<std::pair<int, Popup>> popups;
     std::vector<int> refreshes;
     int find = 0;
-    ProgressHooks::openPopup = [&](bool a, bool c, bool n) { popups.push_back({find, {a, c, n}}); };
-    ProgressHooks::showTargetsLeft = [&] { refreshes.push_back(find); };
+    vl::Subscription popup = LevelManager::onOpenPopup.Subscribe([&](bool a, bool c, bool n) {
+        popups.push_back({find, {a, c, n}});
+    });
+    vl::Subscription left =
+        LevelManager::onShowTargetsLeft.Subscribe([&] { refreshes.push_back(find); });
     Boot();
     ASSERT_TRUE(StepUntilScene("Farm"));
     Step();
@@ -117,12 +124,12 @@ TEST_F(Session, TenTargetsUnlockAtTheFifthFindAndCompleteAtTheTenth) {
     EXPECT_EQ(refreshes, (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(Findable::TargetsLeftForUnlock(), -5);
 
-    // A second tap records nothing new and reports nothing.
-    int voices = 0;
-    FindableHooks::playFoundSoundInWorld = [&](Findable&) { ++voices; };
+    // A second tap records nothing new and reports nothing; it buzzes with the voice.
+    vl::Vibration::Instance().ClearRecorded();
     const std::string before = File(SaveGame::targetsDataPath);
     EXPECT_TRUE(targets[0]->TriggerQuickTap());
-    EXPECT_EQ(voices, 1);
+    ASSERT_EQ(vl::Vibration::Instance().Recorded().size(), 1u);
+    EXPECT_EQ(vl::Vibration::Instance().Recorded()[0].patternMs, MobileVibrate::SuccessPattern());
     EXPECT_EQ(popups.size(), 2u);
     EXPECT_EQ(File(SaveGame::targetsDataPath), before);
 }
@@ -166,7 +173,8 @@ TEST_F(Session, DevelopmentShortcutsFindCompleteResetAndJump) {
     WriteContent(/*debugKeys=*/true);
     WriteFarmSave(dataDir);
     int popups = 0;
-    ProgressHooks::openPopup = [&](bool, bool, bool) { ++popups; };
+    vl::Subscription popup =
+        LevelManager::onOpenPopup.Subscribe([&](bool, bool, bool) { ++popups; });
     Boot();
     ASSERT_TRUE(StepUntilScene("Farm"));
     Step();
@@ -217,7 +225,8 @@ TEST_F(Session, DevelopmentShortcutsFindCompleteResetAndJump) {
 TEST_F(Session, ASceneChangeCoversThenLoadsAndTheNewSceneClearsWithTheSound) {
     WriteContent();
     std::vector<float> volume;
-    ScreenFade::volumeMultiplierHook = [&](float m) { volume.push_back(m); };
+    vl::Subscription sound =
+        ScreenFade::onVolumeMultiplier.Subscribe([&](float m) { volume.push_back(m); });
     Boot();
     ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));
     Step(40);

@@ -1,5 +1,5 @@
 // Haptic feedback through the engine's vibration layer: the four kinds, the player's switch,
-// tablets, the once-per-run phone check and the found-target hook.
+// tablets, the once-per-run phone check and the buzz of a found target.
 #include <gtest/gtest.h>
 
 #include "engine/platform/Platform.h"
@@ -119,7 +119,6 @@ TEST_F(Vibrations, APhoneWithoutVibratorIsAskedOnceForTheRun) {
 }
 
 TEST_F(Vibrations, TappingAFoundTargetGivesTheSuccessBuzz) {
-    MobileVibrate::InstallHooks();  // the fixture cleared the hooks
     Load(R"({"objects":[{"name":"Parrot","components":[{"type":"Findable"}]},)"
          R"({"name":"Mute","components":[{"type":"Findable","foundSound":{"name":""}}]}]})",
          "Jungle");

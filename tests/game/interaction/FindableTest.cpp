@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Vibration.h"
+#include "game/audio/SoundManager.h"
 #include "game/core/LevelResources.h"
+#include "game/device/MobileVibrate.h"
 #include "game/interaction/Findable.h"
 #include "tests/game/core/GameFixture.h"
 
@@ -29,18 +32,25 @@ class Findables : public GameFixture {
         Load(R"({"objects":[{"name":"Main Camera"})" + objs + extra + "]}", level);
         Step();
     }
+    // What a find did, in order: the interface events it published, then whether the voice
+    // went to the sound manager and the success vibration to the vibration layer.
     std::vector<std::string> hooks;
+    std::vector<vl::Subscription> subscriptions;
     void Hooks() {
-        FindableHooks::playFoundSoundInWorld = [this](Findable& f) {
-            hooks.push_back("voice " + f.ObjectName());
-        };
-        FindableHooks::vibrateSuccess = [this] { hooks.push_back("vibrate"); };
-        FindableHooks::showFoundFeedback = [this](Findable& f) {
-            hooks.push_back("circle " + f.ObjectName());
-        };
-        FindableHooks::scrollTargetsPanelTo = [this](Findable& f) {
-            hooks.push_back("scroll " + f.ObjectName());
-        };
+        subscriptions.push_back(Findable::onShowFoundFeedback.Subscribe(
+            [this](Findable& f) { hooks.push_back("circle " + f.ObjectName()); }));
+        subscriptions.push_back(Findable::onScrollTargetsPanelTo.Subscribe(
+            [this](Findable& f) { hooks.push_back("scroll " + f.ObjectName()); }));
+        vl::Vibration::Instance().ClearRecorded();
+    }
+    // The voice and the vibration come before the interface events.
+    std::vector<std::string> Effects() {
+        std::vector<std::string> out;
+        if (SoundManager::_instance) out.push_back("voice");
+        for (auto& r : vl::Vibration::Instance().Recorded())
+            if (r.patternMs == MobileVibrate::SuccessPattern()) out.push_back("vibrate");
+        out.insert(out.end(), hooks.begin(), hooks.end());
+        return out;
     }
 };
 
@@ -77,7 +87,7 @@ TEST_F(Findables, RegistryCountsOnlyThePlayedSetAndEmptiesWithTheLevel) {
     Step();
     EXPECT_EQ(Targets().size(), 2u);
     Level({}, "Desert");
-    EXPECT_TRUE(Findable::targets.empty());
+    EXPECT_EQ(Findable::RegisteredCount(), 0);
 }
 
 TEST_F(Findables, LookUpByNameIgnoresAsciiCaseOnly) {
@@ -107,19 +117,22 @@ TEST_F(Findables, FindInOrderAndASecondTapRecordsNothingNew) {
     Level({"Dog", "Cat"});
     Findable* dog = Get<Findable>("Dog");
     EXPECT_TRUE(dog->TriggerQuickTap());
-    EXPECT_EQ(hooks, (std::vector<std::string>{"circle Dog", "scroll Dog"}));
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"circle Dog", "scroll Dog"}));
     EXPECT_TRUE(dog->wasFound());
     EXPECT_EQ(FoundOnDisk("Farm"), 1);  // the level was told and saved
     hooks.clear();
     EXPECT_TRUE(dog->TriggerQuickTap());
-    EXPECT_EQ(hooks, (std::vector<std::string>{"voice Dog", "vibrate", "scroll Dog"}));
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"voice", "vibrate", "scroll Dog"}));
     EXPECT_EQ(Findable::FoundCount(), 1);
     EXPECT_EQ(SaveGame::GetFindablesFoundCount("Farm", Findable::Set::One), 1);
     // With a silent voice a second tap only scrolls.
     dog->foundSound.name.clear();
     hooks.clear();
+    vl::Vibration::Instance().ClearRecorded();
+    world->Destroy(SoundManager::_instance->gameObject());
+    Step();
     dog->TriggerQuickTap();
-    EXPECT_EQ(hooks, (std::vector<std::string>{"scroll Dog"}));
+    EXPECT_EQ(Effects(), (std::vector<std::string>{"scroll Dog"}));
     // A hidden interface records nothing.
     Sett* settings = world->CreateGameObject("Settings")->AddComponent<Sett>();
     settings->hideInterface = true;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "game/input/CameraControls.h"
+#include "game/camera/CameraControls.h"
 #include "game/interaction/MoveOnSinus.h"
 #include "game/interaction/Rotator.h"
 #include "game/interaction/TriggerButton.h"

@@ -104,13 +104,12 @@ TEST_F(Achievements, CompletingTheGameReportsTheThemeThenAllTargets) {
               (std::vector<std::string>{"factorythemecompleted", "alltargetsfound"}));
 }
 
-TEST_F(Achievements, OneManagerForTheRunOwnsTheHookUntilItGoes) {
+TEST_F(Achievements, OneManagerForTheRunTakesTheReportsUntilItGoes) {
     WriteContentWithManager();
     Boot();
     ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));
     AchievementManager* first = AchievementManager::instance.get();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(ProgressHooks::unlockAchievement);
 
     // A copy arriving with a later scene takes itself out; the first stays and still reports.
     Load(R"({"objects":[{"name":"Copy","components":[{"type":"AchievementManager"},)"
@@ -120,24 +119,27 @@ TEST_F(Achievements, OneManagerForTheRunOwnsTheHookUntilItGoes) {
     EXPECT_EQ(Get<AchievementManager>("Copy"), nullptr);
     EXPECT_EQ(Get<SteamManager>("Copy"), nullptr);
     EXPECT_FALSE(SteamManager::instance);
-    ProgressHooks::unlockAchievement(Achievement::SnowCompleted);
+    std::vector<Achievement> heard;
+    vl::Subscription sub =
+        AchievementManager::onReported.Subscribe([&](Achievement a) { heard.push_back(a); });
+    AchievementManager::Report(Achievement::SnowCompleted);
     EXPECT_TRUE(service->IsUnlocked("snowthemecompleted"));
 
-    // Going away clears the hook it installed...
+    // Once it is gone a report reaches no service, but its subscribers still hear it...
     world->Destroy(first->gameObject());
     Step();
     EXPECT_FALSE(AchievementManager::instance);
-    EXPECT_FALSE(ProgressHooks::unlockAchievement);
+    AchievementManager::Report(Achievement::BandCompleted);
+    EXPECT_FALSE(service->IsUnlocked("bandthemecompleted"));
+    EXPECT_EQ(heard,
+              (std::vector<Achievement>{Achievement::SnowCompleted, Achievement::BandCompleted}));
 
-    // ...but not one another layer installed after it.
+    // ...and a new manager takes the next one; a subscription that ended hears nothing.
     Load(R"({"objects":[{"name":"M","components":[{"type":"AchievementManager"}]}]})");
-    int calls = 0;
-    ProgressHooks::unlockAchievement = [&](Achievement) { ++calls; };
-    world->Destroy(Find("M"));
-    Step();
-    ASSERT_TRUE(ProgressHooks::unlockAchievement);
-    ProgressHooks::unlockAchievement(Achievement::BandCompleted);
-    EXPECT_EQ(calls, 1);
+    sub.Reset();
+    AchievementManager::Report(Achievement::BeachCompleted);
+    EXPECT_TRUE(service->IsUnlocked("beachthemecompleted"));
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST_F(Achievements, QueuedIdentifiersAreHandedOverWithTheNextReportAndLeaveTheFile) {

@@ -302,3 +302,13 @@ TEST_F(SaveData, PreferenceKeysPassThroughAndReadTheirDefaults) {
 
 }  // namespace
 }  // namespace game::test
+
+namespace game::test {
+// Defined by the tests in records/: a sub-folder's tests are built into this program too.
+extern const bool kSaveRecordTestsBuilt;
+namespace {
+TEST(SaveTests, SubFolderTestsAreBuiltIntoTheFolderProgram) {
+    EXPECT_TRUE(kSaveRecordTestsBuilt);
+}
+}  // namespace
+}  // namespace game::test

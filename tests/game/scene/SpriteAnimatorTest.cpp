@@ -6,12 +6,22 @@
 
 #include "engine/render/RenderComponents.h"
 #include "game/scene/DirectionalSpriteSwapper.h"
+#include "game/scene/MoveDirectionSource.h"
 #include "game/scene/SpriteFlipAnimator.h"
 #include "game/scene/SpriteSwapAnimator.h"
 #include "game/tools/ListTools.h"
 #include "tests/testkit/SceneFixture.h"
 
 namespace game {
+
+// A vehicle stand-in that always heads right.
+class HeadingRight : public MoveDirectionSource {
+    VL_TYPE(HeadingRight, MoveDirectionSource)
+  public:
+    std::optional<vl::Vec2> MoveDirection() const override { return vl::Vec2{1, 0}; }
+};
+VL_REGISTER_TYPE(HeadingRight)
+
 namespace {
 
 constexpr double kDt = 0.25;  // exact in binary, so timers land exactly on their delays
@@ -25,10 +35,7 @@ class SpriteAnimators : public vl::test::SceneFixture {
         vl::game::ListTools::SetSeed(7);
         Step(1, kDt);  // the world's first frame passes no time; start every case on a running one
     }
-    void TearDown() override {
-        DirectionalSpriteSwapper::vehicleMoveDirection = nullptr;
-        SceneFixture::TearDown();
-    }
+    void TearDown() override { SceneFixture::TearDown(); }
     // One animated object; `fields` are extra authored fields of the animator.
     SpriteSwapAnimator* Animator(const std::string& fields, int frames = 3) {
         std::string list;
@@ -201,11 +208,8 @@ TEST_F(SpriteAnimators, FlipAnimatorIntervals) {
 }
 
 TEST_F(SpriteAnimators, DirectionalSwapperTurnsCounterClockwiseFromTheWayOfTravel) {
-    DirectionalSpriteSwapper::vehicleMoveDirection =
-        [](vl::GameObject&) -> std::optional<vl::Vec2> {
-        return vl::Vec2{1, 0};
-    };
     Load(R"({"objects":[{"id":1,"name":"A","components":[{"type":"SpriteRenderer"},
+        {"type":"HeadingRight"},
         {"type":"DirectionalSpriteSwapper","spriteRenderer":{"ref":1},"sprites":[
           {"direction":[1,0],"sprite":"art/effects.png#Puff_0"},
           {"direction":[0,1],"sprite":"art/effects.png#Puff_1","flipX":true},

@@ -1,0 +1,7 @@
+#include "game/scene/MoveDirectionSource.h"
+
+namespace game {
+
+VL_REGISTER_TYPE(MoveDirectionSource)
+
+}  // namespace game

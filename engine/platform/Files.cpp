@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -210,22 +211,38 @@ int RemoveStaleTemporaries(const std::string& folder) {
     return removed;
 }
 
-bool ReadFile(const std::string& path, std::string& out) {
+bool ReadFile(const std::string& path, std::string& out, size_t limit) {
+    std::string whyNot;
+    if (ReadFileQuietly(path, out, limit, whyNot)) return true;
+    if (!whyNot.empty()) Log::Write(LogLevel::Error, whyNot, path);
+    return false;
+}
+
+bool ReadFileQuietly(const std::string& path, std::string& out, size_t limit, std::string& whyNot) {
     out.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    whyNot.clear();
+    // Non-blocking, so that opening a FIFO with no writer returns at once; the type is then
+    // checked on the open descriptor, so nothing can be swapped in between.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         int err = errno;
-        if (err != ENOENT) {
-            Log::Write(LogLevel::Error, "Cannot open file " + path + ": " + ErrnoText(err), path);
-        }
+        if (err != ENOENT) whyNot = "Cannot open file " + path + ": " + ErrnoText(err);
         return false;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        Log::Write(LogLevel::Error, "Cannot read " + path + ": not a regular file", path);
+        whyNot = "Cannot read " + path + ": not a regular file";
         return false;
     }
+    auto tooLarge = [&] {
+        ::close(fd);
+        out.clear();
+        out.shrink_to_fit();
+        whyNot = "Cannot read " + path + ": larger than " + std::to_string(limit >> 20) + " MB";
+        return false;
+    };
+    if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > limit) return tooLarge();
     if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
     char buffer[16384];
     for (;;) {
@@ -235,10 +252,12 @@ bool ReadFile(const std::string& path, std::string& out) {
             int err = errno;
             ::close(fd);
             out.clear();
-            Log::Write(LogLevel::Error, "Cannot read file " + path + ": " + ErrnoText(err), path);
+            whyNot = "Cannot read file " + path + ": " + ErrnoText(err);
             return false;
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (out.size() + static_cast<size_t>(n) > limit) return tooLarge();
         out.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);

@@ -3,6 +3,7 @@
 // leaves the old file untouched: a full disk, a missing folder or a power cut never leaves a
 // half-written save behind.
 #include <span>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,11 +29,20 @@ bool WriteFilesAtomic(std::span<const FileWrite> files);
 // Removes the temporaries of WriteFileAtomic in `folder` whose writing process is gone (a save
 // killed half-way), each with an info line. Returns how many were removed.
 int RemoveStaleTemporaries(const std::string& folder);
+// Size caps for files read from outside: a save or preferences file, a scene, any other
+// data file (tables, lists, scripts).
+inline constexpr size_t kSaveFileLimit = size_t{64} << 20;
+inline constexpr size_t kSceneFileLimit = size_t{256} << 20;
+inline constexpr size_t kDataFileLimit = size_t{64} << 20;
 
 // Reads the whole file into `out` (cleared first). False when it does not exist, is not a
-// regular file or cannot be read; a missing file is not logged (callers treat it as "use
-// defaults"), other failures are.
-bool ReadFile(const std::string& path, std::string& out);
+// regular file (a FIFO, a device, a folder: refused without blocking), is larger than
+// `limit` bytes or cannot be read; a missing file is not logged (callers treat it as "use
+// defaults"), other failures are, naming the file.
+bool ReadFile(const std::string& path, std::string& out, size_t limit = kSaveFileLimit);
+// The same, logging nothing: the reason of a failure (empty for a missing file) goes to
+// `whyNot`. For worker threads, whose callers log on their own thread.
+bool ReadFileQuietly(const std::string& path, std::string& out, size_t limit, std::string& whyNot);
 
 // True when `path` names an existing regular file.
 bool FileExists(const std::string& path);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
+
 namespace game {
 namespace {
 
@@ -318,6 +320,11 @@ std::optional<RJson> ParseObject(std::string_view text, std::string& error) {
     if (eol != std::string_view::npos) text = text.substr(0, eol);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
+    if (vl::FindTooDeepNesting(text) != std::string_view::npos) {
+        error = "the JSON text is nested deeper than " + std::to_string(vl::kMaxJsonDepth) +
+                " levels";
+        return std::nullopt;
+    }
     RJson j = RJson::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         error = "the text is not valid JSON";

@@ -22,7 +22,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 
 #ifndef VL_DEFAULT_CONTENT_DIR
 #define VL_DEFAULT_CONTENT_DIR "content"

@@ -1,6 +1,7 @@
 #include "game/scene/DirectionalSpriteSwapper.h"
 
 #include "game/scene/MoveDirectionSource.h"
+#include "game/scene/Vehicle.h"
 
 #include <cmath>
 
@@ -39,8 +40,12 @@ void DirectionalSpriteSwapper::UpdateDirection() {
         return;
     }
     vl::Vec2 dir{0.0f, 0.0f};
-    if (const auto* source = GetComponent<MoveDirectionSource>())
+    if (const auto* source = GetComponent<MoveDirectionSource>()) {
         if (auto d = source->MoveDirection()) dir = *d;
+    } else if (const auto* bezier = GetComponent<VehicleBezier>()) {
+        // A Bézier vehicle publishes its path parameter as a value, so it is not a source.
+        dir = bezier->GetMoveDirection();
+    }
     const int i = PickFor(dir);
     vl::SpriteRenderer* r = spriteRenderer.get();
     if (i < 0 || !r) return;

@@ -29,7 +29,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 
 namespace vl {
 

@@ -14,6 +14,7 @@
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -29,19 +30,10 @@ constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 // not to zip.
 constexpr double kCutOffSmoothing = 0.25;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     if (part.empty()) return true;
-    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                          [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
     return it != text.end();
 }
 
@@ -369,7 +361,7 @@ int AudioMixer::GroupParent(int group) const {
 
 int AudioMixer::FindGroup(std::string_view name) const {
     for (size_t i = 0; i < groups_.size(); ++i) {
-        if (EqualsIgnoringCase(groups_[i].name, name)) return static_cast<int>(i);
+        if (EqualsIgnoreCaseAscii(groups_[i].name, name)) return static_cast<int>(i);
     }
     for (size_t i = 0; i < groups_.size(); ++i) {
         if (ContainsIgnoringCase(groups_[i].name, name)) return static_cast<int>(i);

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -23,10 +24,8 @@ const Language& FallbackLanguage() {
 bool SameCode(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        char x =
-            a[i] == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
-        char y =
-            b[i] == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
+        const char x = a[i] == '_' ? '-' : AsciiLower(a[i]);
+        const char y = b[i] == '_' ? '-' : AsciiLower(b[i]);
         if (x != y) return false;
     }
     return true;

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/AsciiCase.h"
 #include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
@@ -797,9 +798,7 @@ std::string VectorArt::SidecarPathFor(const std::string& svgPath) {
 
 bool VectorArt::IsVectorPath(std::string_view path) {
     if (path.size() < 4) return false;
-    std::string_view ext = path.substr(path.size() - 4);
-    return ext.size() == 4 && ext[0] == '.' && std::tolower(ext[1]) == 's' &&
-           std::tolower(ext[2]) == 'v' && std::tolower(ext[3]) == 'g';
+    return EqualsIgnoreCaseAscii(path.substr(path.size() - 4), ".svg");
 }
 
 int VectorArt::PruneCache(const std::string& dir, std::uint64_t limitBytes) {

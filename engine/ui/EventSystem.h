@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/ScriptEvent.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 
 namespace vl {
 

@@ -422,7 +422,7 @@ WALKS = {"WalkUp", "WalkDown", "WalkLeft", "WalkRight"}
 def write_demo_scene():
     """content/scenes/demo-characters.json: every row of the table on its own figure, in a
     grid of 8 by 6 with its name below it (row 0, "None", shows the still pose it falls to)."""
-    size = 6.0  # camera's orthographic half height; the grid fits a 16:9 window
+    size = 6.4  # camera's orthographic half height; the grid fits a 16:9 window
     half_w = size * 16 / 9
     objects = [{"id": 1, "name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
                 "components": [{"type": "Camera", "orthographicSize": size,
@@ -430,17 +430,26 @@ def write_demo_scene():
     labels = []
     for i, (name, _curve) in enumerate(TABLE):
         col, row = i % 8, i // 8
-        x, y = -8.75 + col * 2.5, 3.6 - row * 1.95
+        x, y = -8.75 + col * 2.5, 4.1 - row * 1.85
+        # Parts vary from figure to figure; the arms always have the curve of the animation.
+        arm = "parts.svg#arm" + _curve + f"_{i % 6:02d}"
+        ids = {p: 10 + k for k, p in enumerate(PARTS)}
+        sprites = {"Head": f"head_{i % 12:02d}", "Body": f"body_{(i * 5) % 12:02d}",
+                   "LegL": f"leg_{i % 6:02d}", "LegR": f"leg_{i % 6:02d}"}
+        parts = [{"target": ids[p], "fields": {"sprite": "art/characters/parts.svg#" + v}}
+                 for p, v in sprites.items()]
+        parts += [{"target": ids[p], "fields": {"sprite": "art/characters/" + arm}}
+                  for p in ("ArmL", "ArmR")]
         objects.append({"template": "templates/Character.json", "id": 100 + i * 10,
                         "name": f"{i:02d} {name}", "position": [round(x, 3), round(y, 3), 0],
                         "overrides": [{"target": 4, "fields": {
                             "hasCustomAnimation": name != "None", "customAnimationName": name,
-                            "isFindable": True}}]})
+                            "isFindable": True, "currentArmCurve": _curve}}] + parts})
         u, v = (x + half_w) / (2 * half_w), (y - 0.22 + size) / (2 * size)
         labels.append({"name": name, "components": [
             {"type": "RectTransform", "anchorMin": [round(u, 4), round(v, 4)],
              "anchorMax": [round(u, 4), round(v, 4)], "sizeDelta": [230, 26]},
-            {"type": "Text", "text": name, "fontSize": 17, "alignment": "MiddleCenter",
+            {"type": "Text", "text": name, "fontSize": 15, "alignment": "MiddleCenter",
              "color": "#1d2a1a", "raycastTarget": False}]})
     objects.append({"name": "Names", "components": [
         {"type": "Canvas"}, {"type": "RectTransform"}], "children": labels})

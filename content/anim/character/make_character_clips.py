@@ -482,7 +482,9 @@ def write_template():
          "states": states,
          "parameters": [{"name": "speedLeftRight"}, {"name": "speedUpDown"},
                         {"name": "walkSpeed", "value": 1}]},
-        character], "children": children}
+        character,
+        # Inhabitants re-sort every frame by the bottom of their left leg.
+        {"type": "SortWhileMoving", "id": 5}], "children": children}
     path = os.path.join(CONTENT, "templates", "Character.json")
     with open(path, "w") as f:
         json.dump({"objects": [root]}, f, indent=1)

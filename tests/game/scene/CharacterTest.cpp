@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "game/scene/AnimationTools.h"
 #include "game/scene/Character.h"
+#include "game/scene/CharacterFakeWalk.h"
 #include "game/scene/CharacterRandomizer.h"
 #include "tests/testkit/SceneFixture.h"
 
@@ -310,6 +311,34 @@ TEST_F(Characters, ToolsOverridesAndStartState) {
     c->ResetTransformations();
     EXPECT_NEAR(c->head->transform()->localEulerAngles().z, 0.0f, 1e-3);
     EXPECT_NEAR(c->legL->transform()->localPosition().y, 0.42f, 1e-4);
+}
+
+TEST_F(Characters, FakeWalkPlaysTheWalkOnTheSpot) {
+    Crowd(2);
+    Step();
+    // Added to a figure already in the level, as a trigger would.
+    vl::GameObject* go = C(0)->gameObject();
+    go->SetActive(false);
+    auto* walk = go->AddComponent<CharacterFakeWalk>();
+    walk->walkingRight = false;
+    walk->speed = 0.5f;
+    go->SetActive(true);
+    const vl::Vec3 at = go->transform()->position();
+    Step(10);
+    vl::Animator* a = C(0)->animator.get();
+    EXPECT_TRUE(a->IsInState("WalkLeft"));
+    EXPECT_EQ(C(0)->customAnimationName, "WalkLeft");
+    EXPECT_FLOAT_EQ(a->GetFloat("walkSpeed"), 2.0f);
+    EXPECT_FLOAT_EQ(a->GetFloat("speedLeftRight"), -1.0f);
+    walk->ToggleWalking();
+    EXPECT_FLOAT_EQ(a->GetFloat("speedLeftRight"), 0.0f);
+    EXPECT_FALSE(walk->walking);
+    EXPECT_EQ(go->transform()->position(), at);  // never moves
+
+    auto* still = C(1)->gameObject()->AddComponent<CharacterFakeWalk>();
+    (void)still;  // added while active: created at once with the defaults
+    EXPECT_TRUE(C(1)->animator->IsInState("WalkRight"));
+    EXPECT_FLOAT_EQ(C(1)->animator->GetFloat("speedLeftRight"), 1.0f);
 }
 
 }  // namespace

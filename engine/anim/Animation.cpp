@@ -19,15 +19,25 @@ struct AnimRegistryAccess {
 };
 
 namespace {
+// A registry list: the members and, side by side in a dense array, how many more frames
+// each may sleep (an animator culled under a still camera), so that a step over a sleeping
+// crowd reads one byte per member instead of visiting each.
+template <class T>
+struct List {
+    std::vector<T*> items;
+    std::vector<std::uint8_t> sleep;
+};
+
 struct Registry {
-    std::vector<Animator*> animators;
-    std::vector<ParticleEmitter*> emitters;
+    List<Animator> animators;
+    List<ParticleEmitter> emitters;
     bool stepping = false;
     bool holes = false;
     long living = 0;  // animators and emitters that exist, enabled or not
     World* hooked = nullptr;
     Rect2 lastView;
     bool hadView = false;
+    std::vector<PendingWrite> writes;  // kept: grows to the crowd's size once
     std::uint64_t epoch = 0;
 };
 Registry& R() {
@@ -36,40 +46,46 @@ Registry& R() {
 }
 
 template <class T>
-void AddTo(std::vector<T*>& list, T* item) {
+void AddTo(List<T>& list, T* item) {
     if (AnimRegistryAccess::Index(item) >= 0) return;
-    AnimRegistryAccess::Index(item) = static_cast<int>(list.size());
-    list.push_back(item);
+    AnimRegistryAccess::Index(item) = static_cast<int>(list.items.size());
+    list.items.push_back(item);
+    list.sleep.push_back(0);
 }
 
 template <class T>
-void RemoveFrom(std::vector<T*>& list, T* item) {
+void RemoveFrom(List<T>& list, T* item) {
     const int i = AnimRegistryAccess::Index(item);
     if (i < 0) return;
     AnimRegistryAccess::Index(item) = -1;
-    if (static_cast<size_t>(i) >= list.size() || list[static_cast<size_t>(i)] != item) return;
+    const size_t at = static_cast<size_t>(i);
+    if (at >= list.items.size() || list.items[at] != item) return;
     if (R().stepping) {
         // The step is walking the list: leave a hole, closed after the pass.
-        list[static_cast<size_t>(i)] = nullptr;
+        list.items[at] = nullptr;
+        list.sleep[at] = 0;
         R().holes = true;
         return;
     }
-    list[static_cast<size_t>(i)] = list.back();
-    list.pop_back();
-    if (static_cast<size_t>(i) < list.size())
-        AnimRegistryAccess::Index(list[static_cast<size_t>(i)]) = i;
+    list.items[at] = list.items.back();
+    list.sleep[at] = list.sleep.back();
+    list.items.pop_back();
+    list.sleep.pop_back();
+    if (at < list.items.size()) AnimRegistryAccess::Index(list.items[at]) = i;
 }
 
 template <class T>
-void CloseHoles(std::vector<T*>& list) {
+void CloseHoles(List<T>& list) {
     size_t w = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-        if (!list[i]) continue;
-        list[w] = list[i];
-        AnimRegistryAccess::Index(list[w]) = static_cast<int>(w);
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        if (!list.items[i]) continue;
+        list.items[w] = list.items[i];
+        list.sleep[w] = list.sleep[i];
+        AnimRegistryAccess::Index(list.items[w]) = static_cast<int>(w);
         ++w;
     }
-    list.resize(w);
+    list.items.resize(w);
+    list.sleep.resize(w);
 }
 }  // namespace
 
@@ -120,7 +136,7 @@ void AnimationSystem::Step(float dt) {
     Rect2 view;
     const Rect2* viewPtr = nullptr;
     bool viewMoved = true;
-    if (!r.animators.empty()) {
+    if (!r.animators.items.empty()) {
         if (Camera* cam = Camera::main()) {
             view = cam->Math().ViewRect();
             viewPtr = &view;
@@ -130,16 +146,30 @@ void AnimationSystem::Step(float dt) {
     }
     r.hadView = viewPtr != nullptr;
     // Animators enabled during the pass start with the next one.
-    const size_t na = r.animators.size();
-    constexpr size_t kAhead = 4;
+    const size_t na = r.animators.items.size();
+    Animator* const* as = r.animators.items.data();
+    std::uint8_t* sleep = r.animators.sleep.data();
     for (size_t i = 0; i < na; ++i) {
-        if (kAhead && i + kAhead < na)
-            if (const Animator* ahead = r.animators[i + kAhead]) ahead->PrefetchTargets();
-        if (Animator* a = r.animators[i]) a->Advance(dt, viewPtr, viewMoved);
+        if (sleep[i] != 0) {
+            // A moved view wakes every sleeper to look again.
+            if (!viewMoved) {
+                --sleep[i];
+                continue;
+            }
+            sleep[i] = 0;
+        }
+        if (Animator* a = as[i]) {
+            const int rest = a->Advance(dt, viewPtr, &r.writes);
+            // The pass may have added members (and moved the arrays).
+            sleep = r.animators.sleep.data();
+            as = r.animators.items.data();
+            sleep[i] = static_cast<std::uint8_t>(rest);
+        }
     }
-    const size_t ne = r.emitters.size();
+    FlushWrites(r.writes);
+    const size_t ne = r.emitters.items.size();
     for (size_t i = 0; i < ne; ++i)
-        if (ParticleEmitter* e = r.emitters[i]) e->Advance(dt);
+        if (ParticleEmitter* e = r.emitters.items[i]) e->Advance(dt);
     r.stepping = false;
     if (r.holes) {
         CloseHoles(r.animators);
@@ -154,10 +184,10 @@ void AnimationSystem::RegisterTypes() {
 }
 
 std::size_t AnimationSystem::AnimatorCount() {
-    return R().animators.size();
+    return R().animators.items.size();
 }
 std::size_t AnimationSystem::EmitterCount() {
-    return R().emitters.size();
+    return R().emitters.items.size();
 }
 
 }  // namespace vl

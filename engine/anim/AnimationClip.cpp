@@ -185,50 +185,63 @@ bool BindTrack(const AnimationTrack& track, GameObject* root, TrackBinding& out,
     return true;
 }
 
-__attribute__((hot)) void ApplyTrack(TrackBinding& b, float time) {
-    if (!b.object || ObjectTable::Lookup(b.target) != b.object) return;
+namespace {
+bool IsContinuous(TrackProperty p) {
+    switch (p) {
+        case TrackProperty::Position:
+        case TrackProperty::Scale:
+        case TrackProperty::Rotation:
+        case TrackProperty::Color:
+        case TrackProperty::Alpha:
+        case TrackProperty::Field:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Writes a continuous track's evaluated value into its target.
+[[gnu::always_inline]] inline void WriteValue(const TrackBinding& b, const float* v) {
     const AnimationTrack& t = *b.track;
-    float v[4] = {0, 0, 0, 0};
     switch (t.property) {
         case TrackProperty::Position:
         case TrackProperty::Scale: {
-            EvaluateAt(t, time, b.cursor, v);
             auto* tr = static_cast<Transform*>(b.object);
-            Vec3 p = t.property == TrackProperty::Position ? tr->localPosition() : tr->localScale();
+            const bool pos = t.property == TrackProperty::Position;
+            Vec3 p = pos ? tr->localPosition() : tr->localScale();
             p.x = v[0];
             p.y = v[1];
             if (t.dims >= 3) p.z = v[2];
-            if (t.property == TrackProperty::Position)
+            if (pos)
                 tr->SetLocalPosition(p);
             else
                 tr->SetLocalScale(p);
             return;
         }
         case TrackProperty::Rotation: {
-            EvaluateAt(t, time, b.cursor, v);
             float sn, cs;
             anim::SinCos(v[0] * (3.14159265358979f / 360.0f), sn, cs);
             static_cast<Transform*>(b.object)->SetLocalRotation(Quat(cs, 0, 0, sn));
             return;
         }
-        case TrackProperty::Color: {
-            EvaluateAt(t, time, b.cursor, v);
+        case TrackProperty::Color:
             static_cast<SpriteRenderer*>(b.object)->color = Color(v[0], v[1], v[2], v[3]);
             return;
-        }
         case TrackProperty::Alpha:
-            EvaluateAt(t, time, b.cursor, v);
             static_cast<SpriteRenderer*>(b.object)->color.a = v[0];
             return;
         case TrackProperty::Field:
-            EvaluateAt(t, time, b.cursor, v);
             *b.field = v[0];
             return;
         default:
-            break;
+            return;
     }
-    // Discrete tracks write only when the key changes, so that a flag an author's code set
-    // between keys is not fought every frame.
+}
+
+// Discrete tracks write only when the key changes, so that a flag an author's code set
+// between keys is not fought every frame.
+void WriteDiscrete(TrackBinding& b, float time) {
+    const AnimationTrack& t = *b.track;
     int k = FindKeyFrom(t, time, b.cursor);
     if (k < 0) k = 0;
     if (k == b.lastKey) return;
@@ -260,6 +273,68 @@ __attribute__((hot)) void ApplyTrack(TrackBinding& b, float time) {
         default:
             return;
     }
+}
+}  // namespace
+
+void ApplyTrack(TrackBinding& b, float time) {
+    ApplyTracks(&b, 1, time);
+}
+
+__attribute__((hot)) void ApplyTracks(TrackBinding* bindings, int count, float time) {
+    // In batches: first every value (key steps and curves, reading only clip data), then
+    // every write, back to back, so the writes' memory traffic overlaps instead of waiting
+    // behind the arithmetic of each track.
+    constexpr int kBatch = 16;
+    float values[kBatch][4];
+    bool live[kBatch];
+    for (int base = 0; base < count; base += kBatch) {
+        const int n = count - base < kBatch ? count - base : kBatch;
+        TrackBinding* b = bindings + base;
+        for (int i = 0; i < n; ++i) {
+            live[i] = b[i].object && ObjectTable::Lookup(b[i].target) == b[i].object;
+            if (live[i] && IsContinuous(b[i].track->property))
+                EvaluateAt(*b[i].track, time, b[i].cursor, values[i]);
+        }
+        for (int i = 0; i < n; ++i) {
+            if (!live[i]) continue;
+            if (IsContinuous(b[i].track->property))
+                WriteValue(b[i], values[i]);
+            else
+                WriteDiscrete(b[i], time);
+        }
+    }
+}
+
+void QueueTracks(TrackBinding* bindings, int count, float time, std::vector<PendingWrite>& out) {
+    for (int i = 0; i < count; ++i) {
+        TrackBinding& b = bindings[i];
+        PendingWrite& w = out.emplace_back();
+        w.binding = &b;
+        w.time = time;
+        if (IsContinuous(b.track->property)) EvaluateAt(*b.track, time, b.cursor, w.value);
+    }
+}
+
+__attribute__((hot)) void FlushWrites(std::vector<PendingWrite>& queue) {
+    const size_t n = queue.size();
+    PendingWrite* q = queue.data();
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            // Ask for the target a few writes ahead: the whole of a transform-sized object.
+            const char* o = reinterpret_cast<const char*>(q[i + kAhead].binding->object);
+            for (int at = 0; at < 320; at += 64) __builtin_prefetch(o + at, 1);
+        }
+        PendingWrite& w = q[i];
+        TrackBinding& b = *w.binding;
+        // Checked now, not when queued: an event of another animator may have destroyed it.
+        if (!b.object || ObjectTable::Lookup(b.target) != b.object) continue;
+        if (IsContinuous(b.track->property))
+            WriteValue(b, w.value);
+        else
+            WriteDiscrete(b, w.time);
+    }
+    queue.clear();
 }
 
 void AnimationClip::SampleOn(GameObject* root, float time) const {

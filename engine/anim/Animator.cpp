@@ -145,6 +145,7 @@ void Animator::Build() {
     for (SpriteRenderer* r : rs) renderers_.push_back(r->handle());
     boundsValid_ = false;
     boundsAge_ = static_cast<int>(handle().index % 32u);
+    root_ = transform();
 }
 
 int Animator::FindState(std::string_view name) const {
@@ -402,21 +403,44 @@ void Animator::Pose(ClipSlot& slot, double time) {
         local = std::clamp(time, 0.0, len);
     }
     const float t = static_cast<float>(local);
-    TrackBinding* b = slot.bindings.data;
-    for (int i = 0, n = slot.bindings.count; i < n; ++i) ApplyTrack(b[i], t);
+    ApplyTracks(slot.bindings.data, slot.bindings.count, t);
+}
+
+namespace {
+// Seconds into the clip for a time of the state: wrapped for a loop, held at the ends
+// otherwise (floor rather than fmod: the same answer for these times, far cheaper).
+double LocalTime(const AnimationClip& clip, double time) {
+    const double len = clip.length;
+    if (!clip.loop) return std::clamp(time, 0.0, len);
+    const double local = time - std::floor(time / len) * len;
+    return local >= len || local < 0 ? 0 : local;
+}
+}  // namespace
+
+bool Animator::EventsDue(const AnimationClip& clip, double from, double to) {
+    // Only says whether the careful way (FireEvents) is needed. It leans towards yes: a
+    // millionth of a second of slack on both sides, so rounding can never skip an event
+    // that FireEvents would have fired.
+    if (clip.events.empty()) return false;
+    if (to < from) return true;
+    constexpr double kSlack = 1e-6;
+    const double len = clip.length;
+    if (clip.loop) {
+        if (to - from >= len - kSlack) return true;
+        const double a = LocalTime(clip, from) - kSlack;
+        const double b = a + (to - from) + 2 * kSlack;  // may run past the end into the next pass
+        for (const AnimationEvent& e : clip.events)
+            if ((e.time >= a && e.time <= b) || e.time + len <= b) return true;
+        return false;
+    }
+    for (const AnimationEvent& e : clip.events)
+        if (e.time >= from - kSlack && e.time <= to + kSlack) return true;
+    return false;
 }
 
 void Animator::PoseHot(double time) {
-    const double len = hotClip_->length;
-    double local;
-    if (hotClip_->loop) {
-        local = time - std::floor(time / len) * len;
-        if (local >= len || local < 0) local = 0;
-    } else {
-        local = std::clamp(time, 0.0, len);
-    }
-    const float t = static_cast<float>(local);
-    for (int i = 0; i < hotCount_; ++i) ApplyTrack(hotBindings_[i], t);
+    const float t = static_cast<float>(LocalTime(*hotClip_, time));
+    ApplyTracks(hotBindings_, hotCount_, t);
 }
 
 void Animator::SendEvent(ClipSlot& slot, size_t index) {
@@ -497,7 +521,7 @@ bool Animator::FireEvents(ClipSlot& slot, double from, double to, bool includeFr
 void Animator::MeasureBounds() {
     boundsValid_ = true;
     boundsEmpty_ = true;
-    const Vec3 origin = transform()->position();
+    const Vec3 origin = root_->position();
     for (Handle h : renderers_) {
         auto* r = static_cast<SpriteRenderer*>(ObjectTable::Lookup(h));
         if (!r || !r->isActiveAndEnabled()) continue;
@@ -531,23 +555,19 @@ bool Animator::JudgeCulled(const Rect2& view) {
     }
     // Nothing drawn: nothing to see, but nothing to judge either; keep animating.
     if (boundsEmpty_) return false;
-    const Vec3 p = transform()->position();
+    const Vec3 p = root_->position();
     const Rect2 b{bounds_.min + Vec2(p.x, p.y), bounds_.max + Vec2(p.x, p.y)};
     return !b.Overlaps(view);
 }
 
-void Animator::Advance(float dt, const Rect2* view, bool viewMoved) {
-    if (!hotSlot_) return;
+int Animator::Advance(float dt, const Rect2* view, std::vector<PendingWrite>* queue) {
+    if (!hotSlot_) return 0;
     if (cullingMode == AnimatorCullingMode::CullCompletely && view) {
-        // Off screen under a still camera, look again every fourth frame only (staggered
-        // over the crowd): the widened box wakes an object walking in before it shows.
-        if (culled_ && !viewMoved && --judgeIn_ > 0) return;
         const bool was = culled_;
         culled_ = JudgeCulled(*view);
-        if (culled_) {
-            judgeIn_ = was ? 4 : 1 + static_cast<int>(handle().index % 4u);
-            return;
-        }
+        // Off screen under a still camera, look again every fourth frame only (staggered
+        // over the crowd): the widened box wakes an object walking in before it shows.
+        if (culled_) return was ? 3 : static_cast<int>(handle().index % 4u);
     } else {
         culled_ = false;
     }
@@ -566,16 +586,24 @@ void Animator::Advance(float dt, const Rect2* view, bool viewMoved) {
         const double from = time_;
         const double to = from + step * rate;
         time_ = to;
+        const bool handOver = !clip->loop && hotNext_ >= 0 && rate > 0 && to >= clip->length;
+        if (queue && !handOver && !EventsDue(*clip, from, to)) {
+            // The common frame: only a pose, written later with everyone else's.
+            includeStart_ = false;
+            QueueTracks(hotBindings_, hotCount_, static_cast<float>(LocalTime(*clip, to)), *queue);
+            return 0;
+        }
         PoseHot(to);
         const bool includeFrom = includeStart_;
         includeStart_ = false;
-        if (!clip->events.empty() && !FireEvents(*hotSlot_, from, to, includeFrom)) return;
-        if (clip->loop || hotNext_ < 0 || rate <= 0 || to < clip->length) return;
+        if (!clip->events.empty() && !FireEvents(*hotSlot_, from, to, includeFrom)) return 0;
+        if (clip->loop || hotNext_ < 0 || rate <= 0 || to < clip->length) return 0;
         // Carry the time past the end into the next state, in that state's own seconds.
         const double over = (to - clip->length) / rate;
         Enter(hotNext_, 0);
         step = over;
     }
+    return 0;
 }
 
 }  // namespace vl

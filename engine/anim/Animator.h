@@ -20,6 +20,7 @@
 namespace vl {
 
 class SpriteRenderer;
+class Transform;
 
 enum class AnimatorCullingMode : std::uint8_t { AlwaysAnimate = 0, CullCompletely = 1 };
 enum class AnimatorParameterType : std::uint8_t { Float = 0, Int = 1, Bool = 2, Trigger = 3 };
@@ -69,7 +70,6 @@ class Animator : public Behaviour {
     int hotCount_ = 0;
     double hotRate_ = 1;  // the state's own speed
     double time_ = 0;     // seconds into the current state, scaled by the speeds
-    int judgeIn_ = 0;     // culled: frames until the next look at the view
     int hotNext_ = -1;
     int hotSpeedParam_ = -1;
     int hotExit_ = -1;
@@ -134,20 +134,11 @@ class Animator : public Behaviour {
     bool culled() const { return culled_; }
 
     // One step of game time; the animation phase calls it for every enabled animator.
-    // `viewMoved`: the camera's view differs from the last step's.
-    void Advance(float dt, const Rect2* view, bool viewMoved = true);
-    // Asks the memory system for the objects the next Advance will write, so that a step
-    // over a crowd waits for memory once per animator ahead, not once per part.
-    void PrefetchTargets() const {
-        if (culled_) return;
-        const TrackBinding* b = hotBindings_;
-        for (int i = 0, n = hotCount_; i < n; ++i) {
-            const char* o = reinterpret_cast<const char*>(b[i].object);
-            __builtin_prefetch(o + 64);
-            __builtin_prefetch(o + 128);
-            __builtin_prefetch(o + 192);
-        }
-    }
+    // Answers how many frames the step may skip this animator while the view stays still
+    // (it is off screen), 0 to be called every frame.
+    // With `queue`, the pose of a plain step (no event due, no hand-over) is worked out into
+    // it for the caller to write; otherwise it is written at once.
+    int Advance(float dt, const Rect2* view, std::vector<PendingWrite>* queue = nullptr);
 
   private:
     struct ClipSlot {
@@ -182,6 +173,7 @@ class Animator : public Behaviour {
     // Fires the events between two times of the current state; false when a callback
     // changed the state or switched the animator off.
     bool FireEvents(ClipSlot& slot, double from, double to, bool includeFrom);
+    static bool EventsDue(const AnimationClip& clip, double from, double to);
     void SendEvent(ClipSlot& slot, size_t index);
     bool JudgeCulled(const Rect2& view);
     void MeasureBounds();
@@ -201,6 +193,7 @@ class Animator : public Behaviour {
     bool includeStart_ = false;
     std::uint32_t serial_ = 0;  // bumped by every state change
     // culling: the renderers' box, kept relative to this object's position
+    Transform* root_ = nullptr;  // this object's transform, owned with it
     std::vector<Handle> renderers_;
     Rect2 bounds_;
     bool boundsValid_ = false;

@@ -4,6 +4,8 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Object.h"
 
+#include <vector>
+
 namespace vl {
 
 class GameObject;
@@ -39,5 +41,18 @@ bool BindTrack(const AnimationTrack& track, GameObject* root, TrackBinding& out,
                std::string* why = nullptr);
 // Writes the track's value at `time`. A target destroyed since binding is skipped.
 void ApplyTrack(TrackBinding& b, float time);
+// The same for a run of bindings, all at one time.
+void ApplyTracks(TrackBinding* bindings, int count, float time);
+
+// A value worked out and waiting to be written: the step over a crowd works out every
+// animator's values first and writes them all afterwards in one tight pass, so that the
+// writes into scene objects overlap in memory instead of each waiting behind arithmetic.
+struct PendingWrite {
+    TrackBinding* binding;
+    float value[4];
+    float time;
+};
+void QueueTracks(TrackBinding* bindings, int count, float time, std::vector<PendingWrite>& out);
+void FlushWrites(std::vector<PendingWrite>& queue);
 
 }  // namespace vl

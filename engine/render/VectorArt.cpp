@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -647,6 +648,9 @@ bool ReadCache(const std::string& dir, FileJob& job, int maxPage) {
                                     in.begin() + static_cast<std::ptrdiff_t>(at + n));
         at += n;
     }
+    // Marks the entry as used, for the pruning that keeps the cache bounded.
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);
     return true;
 }
 
@@ -801,6 +805,52 @@ bool VectorArt::IsVectorPath(std::string_view path) {
            std::tolower(ext[2]) == 'v' && std::tolower(ext[3]) == 'g';
 }
 
+int VectorArt::PruneCache(const std::string& dir, std::uint64_t limitBytes) {
+    namespace fs = std::filesystem;
+    struct Entry {
+        fs::path path;
+        fs::file_time_type used;
+        std::uintmax_t bytes;
+    };
+    std::vector<Entry> entries;
+    std::error_code ec;
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec)) continue;
+        const std::string name = it->path().filename().string();
+        const auto used = it->last_write_time(fec);
+        if (fec) continue;
+        if (name.find(".vlart.tmp") != std::string::npos) {
+            // A write that was killed half-way; a live writer renames within seconds.
+            if (now - used > std::chrono::hours(1) && fs::remove(it->path(), fec)) ++removed;
+            continue;
+        }
+        if (it->path().extension() != ".vlart") continue;
+        const auto bytes = it->file_size(fec);
+        if (fec) continue;
+        entries.push_back({it->path(), used, bytes});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.used > b.used; });
+    std::uintmax_t kept = 0;
+    for (const Entry& e : entries) {
+        if (kept + e.bytes <= limitBytes) {
+            kept += e.bytes;
+            continue;
+        }
+        std::error_code rec;
+        if (fs::remove(e.path, rec)) ++removed;
+    }
+    if (removed > 0)
+        Log::Write(LogLevel::Info,
+                   "art cache " + dir + ": removed " + std::to_string(removed) +
+                       " entries used longest ago to stay within its size limit",
+                   "VectorArt");
+    return removed;
+}
+
 std::string VectorArt::CacheDir() {
     const ArtSettings& s = Settings();
     return s.cacheDir.empty() ? Paths::CacheDir() + "/art" : s.cacheDir;
@@ -871,11 +921,15 @@ std::vector<std::shared_ptr<const SpriteSheet>> VectorArt::LoadSheets(
     ParallelFor(tasks.size(), threads,
                 [&](std::size_t i) { RenderCells(*tasks[i].job, tasks[i].first, tasks[i].last); });
     if (!cacheDir.empty()) {
+        std::atomic<int> written{0};
         ParallelFor(jobs.size(), threads, [&](std::size_t i) {
             FileJob& job = jobs[i];
-            if (!job.failed && !job.geometryOnly && !job.fromCache && !job.renderFailed)
+            if (!job.failed && !job.geometryOnly && !job.fromCache && !job.renderFailed) {
                 WriteCache(cacheDir, job);
+                written.fetch_add(1, std::memory_order_relaxed);
+            }
         });
+        if (written.load() > 0) PruneCache(cacheDir, settings.cacheLimitBytes);
     }
 
     std::vector<std::shared_ptr<const SpriteSheet>> out;

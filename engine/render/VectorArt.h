@@ -37,6 +37,11 @@ struct ArtSettings {
     // when `useCache` is false.
     std::string cacheDir;
     bool useCache = true;
+    // The cache holds at most this many bytes: after a load that wrote entries, the entries
+    // used longest ago are removed until the rest fit (every read marks its entry as used).
+    // Art changes with each content update and every screen size keys entries of its own, so
+    // without a bound the folder would only ever grow.
+    std::uint64_t cacheLimitBytes = 1024ull * 1024 * 1024;
 };
 
 // What loading vector files did (benchmarks and tests read it).
@@ -51,6 +56,10 @@ struct ArtLoadStats {
 class VectorArt {
   public:
     static ArtSettings& Settings();
+    // Removes the least recently used entries of `dir` until at most `limitBytes` remain,
+    // and temporaries of writes that never finished (older than an hour). Answers how many
+    // files were removed.
+    static int PruneCache(const std::string& dir, std::uint64_t limitBytes);
     // Texels per world unit so that one texel never covers more than one screen pixel at
     // the closest zoom: the drawable's height over the closest view height, rounded up to a
     // quarter step of a power of two (so small window changes reuse the cached pages).

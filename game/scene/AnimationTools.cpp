@@ -38,7 +38,8 @@ float AnimationTools::GetNormalizedTimeInState(vl::Animator* animator) {
 void OverrideAnimatedTransforms::Reflect(vl::TypeBuilder<OverrideAnimatedTransforms>& b) {
     b.Field("transformsToKeepItsRotation",
             &OverrideAnimatedTransforms::transformsToKeepItsRotation);
-    b.UpdateOrder(900);  // after the other late movers, so the kept pose is the one drawn
+    // After the late movers, so the kept pose is the one drawn (and sorted).
+    b.Band(vl::UpdateBand::Late, 900);
 }
 
 void OverrideAnimatedTransforms::Awake() {

@@ -18,7 +18,8 @@ int Offset(int v, int d) {
 void SortWhileMoving::Reflect(vl::TypeBuilder<SortWhileMoving>& b) {
     b.Field("relativeToRenderers", &SortWhileMoving::relativeToRenderers)
         .Field("relativePush", &SortWhileMoving::relativePush);
-    b.UpdateOrder(kSortBand);
+    // After every mover and pose override, before the renderers are copied for drawing.
+    b.Band(vl::UpdateBand::DepthSort);
 }
 
 void SortWhileMoving::SetRenderers(const LevelTools::Renderers& renderers, bool push) {

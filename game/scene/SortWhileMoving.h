@@ -15,10 +15,6 @@ class Character;
 class SortWhileMoving : public vl::Behaviour {
     VL_TYPE(SortWhileMoving, vl::Behaviour)
   public:
-    // Sorting runs last among the late updates: after every mover and pose override, and
-    // before the renderers are copied for drawing.
-    static constexpr int kSortBand = 1000;
-
     LevelTools::Renderers relativeToRenderers;
     bool relativePush = false;
     vl::Ref<vl::SpriteRenderer> spriteRenderer;

@@ -436,7 +436,7 @@ def write_demo_scene():
         ids = {p: 10 + k for k, p in enumerate(PARTS)}
         sprites = {"Head": f"head_{i % 12:02d}", "Body": f"body_{(i * 5) % 12:02d}",
                    "LegL": f"leg_{i % 6:02d}", "LegR": f"leg_{i % 6:02d}"}
-        parts = [{"target": ids[p], "fields": {"sprite": "art/characters/parts.svg#" + v}}
+        parts = [{"target": ids[p], "fields": {"sprite": "art/characters/figure-parts.svg#" + v}}
                  for p, v in sprites.items()]
         parts += [{"target": ids[p], "fields": {"sprite": "art/characters/" + arm}}
                   for p in ("ArmL", "ArmR")]
@@ -471,7 +471,7 @@ def write_template():
         children.append({
             "name": part, "position": [REST[part][0], REST[part][1], 0],
             "components": [{"type": "SpriteRenderer", "id": 10 + k,
-                            "sprite": "art/characters/parts.svg#" + TEMPLATE_SPRITES[part],
+                            "sprite": "art/characters/figure-parts.svg#" + TEMPLATE_SPRITES[part],
                             "sortingLayerName": "Characters"}]})
     character = {"type": "Character", "id": 4, "sortGroup": {"ref": 2}, "animator": {"ref": 3}}
     for k, part in enumerate(PARTS):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the character parts pool: parts.svg (one top-level group per part sprite) and its
-sidecar parts.art.json (pivots at the joints).
+"""Writes the figure parts pool: figure-parts.svg (one top-level group per part sprite) and its
+sidecar figure-parts.art.json (pivots at the joints).
 
 Pools: 12 heads, 12 bodies, 6 arms curved up, 6 arms curved down, 6 legs. Every shape is a
 filled outline (no strokes), so each sprite's box is exactly the outline's extent and the
@@ -81,9 +81,9 @@ class Sheet:
     def write(self, w, h):
         svg = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
                f'viewBox="0 0 {w} {h}">\n' + "\n".join(self.groups) + "\n</svg>\n")
-        with open(os.path.join(HERE, "parts.svg"), "w") as f:
+        with open(os.path.join(HERE, "figure-parts.svg"), "w") as f:
             f.write(svg)
-        with open(os.path.join(HERE, "parts.art.json"), "w") as f:
+        with open(os.path.join(HERE, "figure-parts.art.json"), "w") as f:
             json.dump({"unitsPerWorldUnit": 100, "sprites": self.sprites}, f, indent=1)
             f.write("\n")
 

@@ -50,6 +50,8 @@ TEST_F(Animators, EventsFireOncePerPassEvenAcrossLongFrames) {
         {"one frame of three and a half passes", {3.5}, 4, 4},
         {"frame ending exactly on the event", {0.5}, 1, 1},
         {"many tiny frames", std::vector<double>(120, 1.0 / 60.0), 3, 2},
+        // Tenths do not add up exactly: events on the boundaries must still come once.
+        {"tenths over ten passes", std::vector<double>(100, 0.1), 11, 10},
         // Beyond 64 passes in one frame only the last 64 fire.
         {"a frame of a hundred passes", {100.0}, 1 + 64, 63},
     };
@@ -179,6 +181,21 @@ TEST_F(Animators, CullingStopsWorkOffScreenJudgedByTheMainCamera) {
     Find("Near")->transform()->SetPosition({99, 0, 0});
     Step(4, 0.25);
     EXPECT_FALSE(nearA->culled());
+}
+
+TEST_F(Animators, CopiesAnimateTheirOwnParts) {
+    LoadObjects(Figure("Fig", 0, States()));
+    Step(1, 0.25);
+    GameObject* copy = world->Instantiate(Find("Fig"));
+    auto* a = copy->GetComponent<Animator>();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->currentStateName(), "Idle");
+    a->Play("Idle", -1, 0.5f);
+    Step(1, 0);
+    EXPECT_NEAR(ArmDeg(), 45, 1e-3f);  // the original goes on at a quarter
+    float z = copy->transform()->Find("Arm")->localEulerAngles().z;
+    EXPECT_NEAR(z, 90, 1e-3f);
+    EXPECT_EQ(AnimationSystem::AnimatorCount(), 2u);
 }
 
 TEST_F(Animators, ResetAndSampleWithoutPlaying) {

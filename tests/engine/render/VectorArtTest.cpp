@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -222,6 +223,46 @@ TEST_F(VectorArtTest, SecondLoadComesFromTheCacheAndDamagedEntriesAreRebuilt) {
     EXPECT_EQ(edited.rasterised, 1);
     EXPECT_NEAR(d->Find("box")->LocalMax().x - d->Find("box")->LocalMin().x, 4.0f, 0.05f);
     EXPECT_EQ(CacheFiles().size(), 2u);
+}
+
+TEST_F(VectorArtTest, TheCacheStaysWithinItsLimitDroppingTheEntriesUsedLongestAgo) {
+    const std::string a = Write("art/a.svg", kSheet);
+    const std::string b = Write("art/b.svg", std::string(kSheet) + "<!-- b -->");
+    const std::string c = Write("art/c.svg", std::string(kSheet) + "<!-- c -->");
+    VectorArt::LoadSheet(a);
+    ASSERT_EQ(CacheFiles().size(), 1u);
+    const auto entryBytes = fs::file_size(CacheFiles().front());
+    // Room for two entries and a half.
+    VectorArt::Settings().cacheLimitBytes = entryBytes * 5 / 2;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(3);
+    fs::last_write_time(CacheFiles().front(), old);
+    VectorArt::LoadSheet(b);
+    for (const auto& f : CacheFiles())
+        if (fs::last_write_time(f) > old) fs::last_write_time(f, old + std::chrono::hours(1));
+    // Reading a's entry marks it used, so b's is now the one used longest ago.
+    ArtLoadStats again;
+    VectorArt::LoadSheet(a, &again);
+    ASSERT_EQ(again.fromCache, 1);
+    // A temporary of a write killed long ago goes; one being written right now stays.
+    const std::string cache = dir_ + "/cache/";
+    std::ofstream(cache + "dead.vlart.tmp1-2") << "x";
+    std::ofstream(cache + "live.vlart.tmp3-4") << "x";
+    fs::last_write_time(cache + "dead.vlart.tmp1-2", old);
+
+    LogCapture log;
+    ArtLoadStats third;
+    VectorArt::LoadSheet(c, &third);
+    EXPECT_EQ(third.rasterised, 1);
+    EXPECT_EQ(log.Count(LogLevel::Info, "removed 2 entries"), 1) << log.Dump();
+    EXPECT_FALSE(fs::exists(cache + "dead.vlart.tmp1-2"));
+    EXPECT_TRUE(fs::exists(cache + "live.vlart.tmp3-4"));
+    fs::remove(cache + "live.vlart.tmp3-4");
+    ASSERT_EQ(CacheFiles().size(), 2u);
+    // What is left answers a and c from the cache; b is rasterised again.
+    ArtLoadStats st;
+    VectorArt::LoadSheets(std::vector<std::string>{a, b, c}, &st);
+    EXPECT_EQ(st.fromCache, 2);
+    EXPECT_EQ(st.rasterised, 1);
 }
 
 TEST_F(VectorArtTest, AnUnwritableCacheStillGivesTheSprites) {

@@ -45,7 +45,7 @@ class Characters : public vl::test::SceneFixture {
     static std::string Pool(const std::string& prefix, int n) {
         std::string s;
         for (int i = 0; i < n; ++i)
-            s += std::string(i ? "," : "") + "\"art/characters/parts.svg#" + prefix + "_0" +
+            s += std::string(i ? "," : "") + "\"art/characters/figure-parts.svg#" + prefix + "_0" +
                  std::to_string(i) + "\"";
         return "[" + s + "]";
     }
@@ -196,17 +196,17 @@ TEST_F(Characters, ArmsAlwaysMatchTheCurveOfTheDealtAnimation) {
 
 TEST_F(Characters, OneSpritePoolsNeverMismatchAndCustomCharactersAreSpared) {
     const std::string one =
-        R"("armsCurvedDown":["art/characters/parts.svg#armDown_03"],)"
-        R"("armsCurvedUp":["art/characters/parts.svg#armUp_03"],)"
-        R"("legs":["art/characters/parts.svg#leg_04"],"armSwapChance":1,)"
+        R"("armsCurvedDown":["art/characters/figure-parts.svg#armDown_03"],)"
+        R"("armsCurvedUp":["art/characters/figure-parts.svg#armUp_03"],)"
+        R"("legs":["art/characters/figure-parts.svg#leg_04"],"armSwapChance":1,)"
         R"("differentArmsChance":1,"legSwapChance":1,"differentLegsChance":1,)"
         R"("noAnimationChance":0,"animationSwaps":[{"animationStateName":"Sit","swapWeight":1}])";
     Crowd(10, R"(,{"name":"R","components":[{"type":"CharacterRandomizer",)" + one + "}]}");
     Step();
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(C(i)->armL->sprite, "art/characters/parts.svg#armDown_03");
+        EXPECT_EQ(C(i)->armL->sprite, "art/characters/figure-parts.svg#armDown_03");
         EXPECT_EQ(C(i)->armR->sprite, C(i)->armL->sprite);
-        EXPECT_EQ(C(i)->legL->sprite, "art/characters/parts.svg#leg_04");
+        EXPECT_EQ(C(i)->legL->sprite, "art/characters/figure-parts.svg#leg_04");
         EXPECT_EQ(C(i)->legR->sprite, C(i)->legL->sprite);
         EXPECT_EQ(C(i)->currentAnimation.stateName, "Sit");
     }
@@ -219,7 +219,7 @@ TEST_F(Characters, OneSpritePoolsNeverMismatchAndCustomCharactersAreSpared) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(C(i)->currentAnimation.stateName, "None");
         EXPECT_EQ(C(i)->currentAnimation.armCurve, Curve::Up);
-        EXPECT_EQ(C(i)->armL->sprite, "art/characters/parts.svg#armDown_00");
+        EXPECT_EQ(C(i)->armL->sprite, "art/characters/figure-parts.svg#armDown_00");
     }
 }
 
@@ -247,7 +247,7 @@ TEST_F(Characters, EmptySwapListsAndTheVariants) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(C(i)->currentAnimation.stateName, "Dance");
     int newHeads = 0;
     for (int i = 0; i < 2; ++i)
-        newHeads += C(i)->head->sprite != "art/characters/parts.svg#head_00";
+        newHeads += C(i)->head->sprite != "art/characters/figure-parts.svg#head_00";
     EXPECT_GE(newHeads, 1);
 
     // An empty entry in a variant's list: an information line and no dealing.

@@ -71,7 +71,8 @@ class Ref {
   public:
     Ref() = default;
     Ref(std::nullptr_t) {}
-    Ref(T* p) : h_(p ? p->handle() : Handle{}) {}
+    // Through Object: a type may have a handle() of its own (a sorting group's draw handle).
+    Ref(T* p) : h_(p ? static_cast<const Object*>(p)->handle() : Handle{}) {}
     template <class U>
     requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : h_(o.handle()) {}
 

@@ -192,6 +192,24 @@ TEST_F(WindowRun, ControlAltSWritesOneScreenshotIntoTheDataFolder) {
 
 }  // namespace
 
+TEST_F(WindowRun, FigureAboveTheTreesBaseIsBehindItAndBelowInFront) {
+    Capture("Demo-Depth");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Both figures and the tree sort by their bottom edges every frame. "Behind" stands
+    // above the trunk's base: its body is hidden by the crown, its legs beside the trunk show.
+    const Rgb crown = PixelAt(surface_, 580, 420);
+    EXPECT_GT(crown.g, crown.r + 40) << crown.r << "," << crown.g << "," << crown.b;
+    const Rgb legBehind = PixelAt(surface_, 585, 560);
+    EXPECT_GT(legBehind.b, legBehind.g) << legBehind.r << "," << legBehind.g << "," << legBehind.b;
+    EXPECT_LT(legBehind.r, 90);
+    // "Front" stands below the base: its red shirt and its trousers cover the trunk.
+    const Rgb shirt = PixelAt(surface_, 660, 540);
+    EXPECT_GT(shirt.r, 180) << shirt.r << "," << shirt.g << "," << shirt.b;
+    EXPECT_LT(shirt.g, 110);
+    const Rgb legFront = PixelAt(surface_, 645, 630);
+    EXPECT_GT(legFront.b, legFront.r) << legFront.r << "," << legFront.g << "," << legFront.b;
+}
+
 namespace {
 
 std::string ReadAll(const fs::path& p) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/AsciiCase.h"
+#include "engine/core/Log.h"
 #include "game/core/LevelResources.h"
 #include "game/core/Progression.h"
 #include "game/core/SaveGame.h"
@@ -15,6 +16,17 @@ void TargetRegistry::Prune() {
 
 void TargetRegistry::Add(vl::Component& owner, std::string level, std::string name) {
     Prune();
+    // Two targets of a level under one name share one save record: a tap on either finds
+    // both, and the level counts one target too few.
+    for (const Entry& e : entries_) {
+        if (e.level == level && e.name == name) {
+            vl::Log::Warning("Target " + vl::LogQuote(name) + " of level " + vl::LogQuote(level) +
+                                 " has the name of another target; they share one save record, "
+                                 "so one find counts for both",
+                             owner.gameObject());
+            break;
+        }
+    }
     entries_.push_back(Entry{vl::Ref<vl::Component>(&owner), std::move(level), std::move(name)});
 }
 

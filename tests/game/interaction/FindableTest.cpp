@@ -102,6 +102,16 @@ TEST_F(Findables, LookUpByNameIgnoresAsciiCaseOnly) {
     EXPECT_EQ(Get<Findable>("McDuck")->GetLocalisationKey("Name"), "Targets/farm-mcduck-name");
 }
 
+TEST_F(Findables, TwoTargetsUnderOneNameAreReportedWhenTheySignUp) {
+    Level({"Dog", "Cat"});
+    EXPECT_EQ(log->Count(vl::LogLevel::Warning, "has the name of another target"), 0);
+    Level({"Dog", "Cat", "Dog"}, "Desert");
+    EXPECT_EQ(log->Count(vl::LogLevel::Warning,
+                         "Target Dog of level Desert has the name of another target"),
+              1)
+        << log->Dump();
+}
+
 TEST_F(Findables, CopiesAreNeverRegistered) {
     Level({"Dog"});
     vl::GameObject* copy = world->Instantiate(Find("Dog"));

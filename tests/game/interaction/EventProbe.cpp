@@ -1,4 +1,4 @@
-#include "tests/game/interaction/TapFixture.h"
+#include "tests/game/interaction/EventProbe.h"
 
 namespace game::test {
 

@@ -23,30 +23,6 @@
 
 namespace game::test {
 
-// The far end of an authored script event: counts its calls and keeps the last value.
-class EventProbe : public vl::Behaviour {
-    VL_TYPE(EventProbe, vl::Behaviour)
-  public:
-    int hits = 0;
-    float last = 0;
-    std::vector<float> values;
-    static void Reflect(vl::TypeBuilder<EventProbe>& b);
-    void Hit() { ++hits; }
-    void Value(float v) {
-        last = v;
-        values.push_back(v);
-    }
-};
-
-// An authored call to the probe on the object of this id ("Hit", or "Value" with the
-// event's own float).
-inline std::string Wire(int id, const char* method = "Hit") {
-    std::string s =
-        R"([{"target":{"ref":)" + std::to_string(id) + R"(},"method":")" + method + "\"";
-    if (std::string(method) == "Value") s += R"(,"dynamic":true)";
-    return s + "}]";
-}
-
 class TapFixture : public GameFixture {
   protected:
     void SetUp() override {
@@ -66,6 +42,9 @@ class TapFixture : public GameFixture {
         vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
         vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");
         input_.Install(*world);
+        // The mixer learns the time each frame, as the application's loop tells it.
+        vl::World* w = world.get();
+        world->AddSystem(vl::Phase::Input, [w] { vl::Audio::Mixer().SetGameTime(w->time.time); });
     }
     void TearDown() override {
         GameFixture::TearDown();
@@ -95,6 +74,7 @@ class TapFixture : public GameFixture {
         manager = InteractionManager::instance.get();
         ASSERT_NE(manager, nullptr);
     }
+
   public:
     // A tappable square of side 2 at (x, y) with these components (JSON) and children.
     static std::string Box(const std::string& name, float x, float y, const std::string& components,

@@ -2,6 +2,7 @@
 // far ends of their events are probes.
 #include "game/interaction/TriggerScriptEvents.h"
 #include "game/interaction/TriggerSequence.h"
+#include "tests/game/interaction/EventProbe.h"
 #include "tests/game/interaction/TapFixture.h"
 
 namespace game::test {

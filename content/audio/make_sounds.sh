@@ -73,4 +73,6 @@ sox -R "$tmp/mix.wav" "$tmp/tail.wav" trim "$len" "$fold" fade t 0 "$fold" "$fol
 sox -R -m "$tmp/body.wav" "$tmp/tail.wav" "$tmp/loop.wav" trim 0 "$len" norm -6
 sox -R "$tmp/loop.wav" -C 2 "$out/AmbientJungle.ogg"
 
+"$here/make_reaction_sounds.sh"
+
 echo "make_sounds.sh: wrote $(ls "$out" | wc -l) files to $out"

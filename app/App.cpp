@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -11,7 +12,9 @@
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioComponents.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflection.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
@@ -29,6 +32,23 @@
 #endif
 
 namespace vl {
+
+std::string TypeListJson() {
+    GameObject::StaticType();  // its operations (SetActive, ...) are callable from events
+    Json types = Json::object();
+    for (const TypeInfo* t : TypeRegistry::All()) {
+        Json fields = Json::array();
+        for (const FieldInfo& f : t->fields) fields.push_back(f.name);
+        Json methods = Json::array();
+        for (const auto& [name, info] : t->methods) methods.push_back(name);
+        std::sort(methods.begin(), methods.end());
+        types[t->name] = {{"base", t->base ? Json(t->base->name) : Json(nullptr)},
+                          {"component", t->isComponent},
+                          {"fields", fields},
+                          {"methods", methods}};
+    }
+    return types.dump(1) + "\n";
+}
 
 int RunApp(const std::vector<std::string>& args) {
     Options o;
@@ -68,6 +88,12 @@ int RunApp(const Options& o) {
     Graphics::RegisterTypes();
     RegisterUiTypes();
     AnimationSystem::RegisterTypes();
+    // Two types under one name would leave scenes loading whichever came first.
+    if (!TypeRegistry::ReportNameClashes()) return 1;
+    if (o.listTypes) {
+        std::fputs(TypeListJson().c_str(), stdout);
+        return 0;
+    }
     if (o.seed) world.random.Seed(*o.seed);
     std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
     world.SetContentRoot(content);
@@ -115,6 +141,7 @@ int RunApp(const Options& o) {
         frontend->PumpEvents(world, input);
         if (!o.inputScript.empty()) script.Apply(input, world.time.time);
         input.EndEventPump();
+        frontend->HandleWindowKeys(world, input);
         actions.Update(input, world.time.time);
         mixer.SetGameTime(world.time.time);
         Vibration::Instance().Update(world.time.deltaTime);

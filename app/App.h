@@ -13,4 +13,7 @@ namespace vl {
 int RunApp(const std::vector<std::string>& args);
 int RunApp(const Options& options);
 
+// Every registered type with its base, authored fields and operations, as JSON text.
+std::string TypeListJson();
+
 }  // namespace vl

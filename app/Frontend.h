@@ -15,6 +15,9 @@ class Frontend {
     virtual ~Frontend() = default;
     // Inside the input phase, between the input state's BeginFrame and EndEventPump.
     virtual void PumpEvents(World& world, InputState& input) = 0;
+    // After the frame's events, real and scripted alike, are in the input state: the keys the
+    // window itself answers (full screen).
+    virtual void HandleWindowKeys(World&, const InputState&) {}
     virtual void Render(World& world) = 0;
     virtual void EndFrame() = 0;  // present, wait for the frame cap
     virtual bool CloseRequested() const = 0;

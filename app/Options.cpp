@@ -45,6 +45,8 @@ std::string Usage() {
            "  --touch / --no-touch  whether the screen supports touch\n"
            "  --fullscreen          start in fullscreen\n"
            "  --capture FILE        write the last frame to a PNG (needs a window)\n"
+           "  --list-types          print the registered types, their fields and operations as\n"
+           "                        JSON, then stop (used by content/check_content.py)\n"
            "  --help                this text\n";
 }
 
@@ -125,6 +127,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
                 return false;
             }
             o.dpi = static_cast<float>(d);  // nonsense values are sanitised by the screen
+        } else if (a == "--list-types") {
+            o.listTypes = true;
         } else if (a == "--capture") {
             if (!value(o.capture)) return false;
         } else if (a == "--platform") {

@@ -27,7 +27,8 @@ struct Options {
     std::string platform;  // pretend to be another platform (tests of its branches)
     std::optional<bool> touch;
     bool fullscreen = false;
-    std::string capture;  // PNG of the last frame (windowed runs)
+    std::string capture;     // PNG of the last frame (windowed runs)
+    bool listTypes = false;  // print the registered types as JSON and stop (content checker)
 };
 
 // False with a message for bad arguments.

@@ -94,18 +94,22 @@ class WindowFrontend : public Frontend {
                 input.HandleEvent(e);
                 continue;
             }
-            if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-                const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-                if (e.key.keysym.sym == SDLK_F11 || (alt && (e.key.keysym.sym == SDLK_RETURN ||
-                                                             e.key.keysym.sym == SDLK_KP_ENTER))) {
-                    window_->ToggleFullscreen();
-                    Prefs::Instance().SetInt(kPrefFullscreen, window_->Fullscreen() ? 1 : 0);
-                    UpdateScreen();
-                    continue;
-                }
-            }
             input.HandleEvent(e);
         }
+    }
+
+    // Read from the input state, so a scripted F11 or Alt+Enter is the same as a real one, and
+    // the event system and the game see these keys too.
+    void HandleWindowKeys(World&, const InputState& input) override {
+        const bool alt = input.GetKey(SDLK_LALT) || input.GetKey(SDLK_RALT);
+        if (!input.GetKeyDown(SDLK_F11) &&
+            !(alt && (input.GetKeyDown(SDLK_RETURN) || input.GetKeyDown(SDLK_KP_ENTER))))
+            return;
+        window_->ToggleFullscreen();
+        Prefs::Instance().SetInt(kPrefFullscreen, window_->Fullscreen() ? 1 : 0);
+        Log::Write(LogLevel::Info,
+                   std::string("full screen ") + (window_->Fullscreen() ? "on" : "off"), "window");
+        UpdateScreen();
     }
 
     void Render(World&) override {

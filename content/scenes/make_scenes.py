@@ -15,12 +15,14 @@ LEVELS = [
     "PirateShips", "LabTutorial", "Lab", "FactoryTutorial", "Factory", "FactoryPuzzle",
 ]
 MENUS = ["Menu-LevelSelection", "Menu-InBetween", "Menu-Credits"]
-# A few named targets in the first level so a run has something to find.
-TARGETS = {"JungleTutorial": ["Parrot", "Monkey", "Snake", "Frog", "Toucan"]}
+# Placeholder levels have no targets; levels with targets are built from descriptions.
+TARGETS = {}
 
 
-# Levels whose scene files are made by hand (demo levels); only listed here.
-HANDMADE = {"JungleTutorial", "Jungle"}
+# Levels whose scene files are made by hand (demo levels) or built from a description in
+# content/levels/ (build_level.py writes those); only listed here.
+HANDMADE = {"Jungle"} | {f[:-len(".level.json")] for f in os.listdir(os.path.join(CONTENT, "levels"))
+                         if f.endswith(".level.json")}
 
 
 def camera():
@@ -81,7 +83,8 @@ def main():
                {"name": "Demo-Drawing", "path": "scenes/demo-drawing.json"},
                {"name": "Demo-UI", "path": "scenes/demo-ui.json"},
                {"name": "Demo-Anim", "path": "scenes/demo-anim.json"},
-               {"name": "Demo-Scroll", "path": "scenes/demo-scroll.json"}]
+               {"name": "Demo-Scroll", "path": "scenes/demo-scroll.json"},
+               {"name": "Demo-City", "path": "scenes/demo-city.json"}]
     # The opening scene: the build settings first, so the level manager can read them when
     # it loads the save data.
     entries.append(write("Opening", {"objects": [
@@ -100,6 +103,9 @@ def main():
         objects = [camera(), fade()]
         if name == "Menu-LevelSelection":
             objects += start_menu()
+        if name == "Menu-InBetween":
+            # Until the in-between screen exists: straight on to the scene it was asked before.
+            objects.append({"name": "InBetween", "components": [{"type": "InBetweenPlaceholder"}]})
         entries.append(write(name, {"objects": objects}))
     entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
     entries.append(write("Trailer-Band", {"objects": [camera(), fade()]}))

@@ -597,6 +597,9 @@ void AudioMixer::SetPitch(VoiceHandle voice, float pitch) {
 
 void AudioMixer::SetPosition(VoiceHandle voice, const glm::vec3& position) {
     if (!Owns(voice) || slots_[voice.slot].stopped) return;
+    // A non-finite position would poison the pan and roll-off of this voice for good.
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return;
     Command command;
     command.type = CommandType::SetPosition;
     command.slot = voice.slot;
@@ -606,6 +609,8 @@ void AudioMixer::SetPosition(VoiceHandle voice, const glm::vec3& position) {
 }
 
 void AudioMixer::SetListenerPosition(const glm::vec3& position) {
+    if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
+        return;
     listener_ = position;
     Command command;
     command.type = CommandType::SetListener;
@@ -623,6 +628,8 @@ void AudioMixer::SetGameTime(double seconds) {
     const double step = std::min(seconds - lastAdvanceTime_, 1.0);
     auto frames = static_cast<long long>(std::llround(step * settings_.sampleRate));
     lastAdvanceTime_ = seconds;
+    // Nothing to advance and nothing queued: the frame costs no mixing at all.
+    if (commands_.Empty() && MixAsleep()) return;
     while (frames > 0) {
         const int n = static_cast<int>(std::min<long long>(frames, kBlock));
         Mix(scratch_.data(), n);
@@ -714,8 +721,32 @@ void AudioMixer::Apply(const Command& c) {
     }
 }
 
+bool AudioMixer::MixAsleep() {
+    for (const auto& v : voices_)
+        if (v.active) return false;
+    for (const auto& mg : mixGroups_) {
+        if (mg.hadInput) return false;
+        const auto& bq = mg.biquad;
+        // A filter still ringing out a tail is heard; one that has decayed below the 16-bit
+        // floor is not.
+        for (int c = 0; c < 2; ++c)
+            if (std::abs(bq.y1[c]) > 1e-6 || std::abs(bq.y2[c]) > 1e-6) return false;
+    }
+    return true;
+}
+
 void AudioMixer::Mix(float* out, int frames) {
     ApplyCommands();
+    if (MixAsleep()) {
+        // No voice and no tail: silence, without running the groups' filters and ramps.
+        for (auto& mg : mixGroups_) {
+            mg.biquad = Biquad{};
+            mg.cutOff = 0.0;  // takes the current cut-off at once on waking
+            mg.coeffCutOff = -1.0;
+        }
+        std::fill(out, out + static_cast<ptrdiff_t>(frames) * 2, 0.0f);
+        return;
+    }
     while (frames > 0) {
         const int n = std::min(frames, kBlock);
         MixBlock(out, n);

@@ -233,6 +233,8 @@ class AudioMixer {
     float SpatialAttenuation(const PlayParams& params) const;
 
     // Audio-thread side.
+    // No voice playing and every group quiet, filter tails included: mixing is silence.
+    bool MixAsleep();
     void ApplyCommands();
     void Apply(const Command& command);
     void MixBlock(float* out, int frames);

@@ -45,6 +45,11 @@ class SpscQueue {
         return true;
     }
 
+    // Either side: nothing queued as of this moment.
+    bool Empty() const {
+        return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
+    }
+
   private:
     static constexpr size_t kLine = 64;
     std::unique_ptr<T[]> items_;

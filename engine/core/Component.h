@@ -105,6 +105,7 @@ TypeInfo* TypeRegistry::Register() {
     if (TypeHolder<T>::info) return TypeHolder<T>::info;
     auto t = std::make_unique<TypeInfo>();
     t->name = T::kTypeName;
+    t->cppName = detail::Demangle(typeid(T).name());
     if constexpr (!std::is_void_v<typename T::Super>) {
         t->base = T::Super::StaticType();
         t->updateOrder = t->base ? t->base->updateOrder : 0;

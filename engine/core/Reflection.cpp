@@ -1,9 +1,13 @@
 #include "engine/core/Reflection.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace vl {
@@ -13,6 +17,7 @@ struct Registry {
     std::vector<std::unique_ptr<TypeInfo>> owned;
     std::vector<TypeInfo*> all;
     std::unordered_map<std::string, TypeInfo*> byName;
+    std::vector<TypeRegistry::NameClash> clashes;
 };
 Registry& Reg() {
     static Registry r;
@@ -24,7 +29,10 @@ TypeInfo* TypeRegistry::Add(std::unique_ptr<TypeInfo> t) {
     auto& r = Reg();
     t->index = static_cast<int>(r.all.size());
     TypeInfo* raw = t.get();
-    r.byName[raw->name] = raw;
+    // Registration runs before main, where nothing can be logged yet: a clash is kept and
+    // reported at start-up. The first type keeps the name.
+    auto [it, added] = r.byName.emplace(raw->name, raw);
+    if (!added) r.clashes.push_back({it->second, raw});
     r.all.push_back(raw);
     r.owned.push_back(std::move(t));
     return raw;
@@ -39,6 +47,29 @@ const TypeInfo* TypeRegistry::Find(std::string_view name) {
 const std::vector<TypeInfo*>& TypeRegistry::All() {
     return Reg().all;
 }
+
+const std::vector<TypeRegistry::NameClash>& TypeRegistry::NameClashes() {
+    return Reg().clashes;
+}
+
+bool TypeRegistry::ReportNameClashes() {
+    for (const NameClash& c : Reg().clashes)
+        Log::Write(LogLevel::Error,
+                   "Two types are registered under the name \"" + c.first->name +
+                       "\": " + c.first->cppName + " and " + c.second->cppName +
+                       "; a scene naming it cannot tell them apart",
+                   c.first->name);
+    return Reg().clashes.empty();
+}
+
+namespace detail {
+std::string Demangle(const char* mangled) {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> out(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    return status == 0 && out ? std::string(out.get()) : std::string(mangled);
+}
+}  // namespace detail
 
 void TypeRegistry::SetUpdateOrder(const TypeInfo* t, int order) {
     const_cast<TypeInfo*>(t)->updateOrder = order;

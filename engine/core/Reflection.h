@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/UpdateBand.h"
 
 namespace vl {
 
@@ -141,9 +143,10 @@ struct FieldInfo {
 class TypeInfo {
   public:
     std::string name;
+    std::string cppName;  // the C++ type, for messages
     const TypeInfo* base = nullptr;
     int index = 0;        // registration order
-    int updateOrder = 0;  // lower updates first; ties by registration order
+    int updateOrder = 0;  // UpdateOrderOf(band, step): lower updates first; ties by name
     bool hasUpdate = false;
     bool hasLateUpdate = false;
     bool isComponent = false;
@@ -519,8 +522,9 @@ class TypeBuilder {
         t_.methods[name] = std::move(m);
         return *this;
     }
-    TypeBuilder& UpdateOrder(int order) {
-        t_.updateOrder = order;
+    // The update band of the type, and a step within it for types that must follow others.
+    TypeBuilder& Band(UpdateBand band, int step = 0) {
+        t_.updateOrder = UpdateOrderOf(band, step);
         return *this;
     }
 
@@ -533,6 +537,15 @@ class TypeRegistry {
   public:
     static const TypeInfo* Find(std::string_view name);
     static const std::vector<TypeInfo*>& All();
+    // Types registered under a name another type already had, with the first of that name;
+    // the first keeps the name. Start-up logs each pair as an error and refuses to run.
+    struct NameClash {
+        const TypeInfo* first;
+        const TypeInfo* second;
+    };
+    static const std::vector<NameClash>& NameClashes();
+    // Logs every clash; false when there is one.
+    static bool ReportNameClashes();
     // Changes the every-frame order of a type (and re-sorts the world's update lists).
     static void SetUpdateOrder(const TypeInfo* t, int order);
 
@@ -542,6 +555,10 @@ class TypeRegistry {
   private:
     static TypeInfo* Add(std::unique_ptr<TypeInfo> t);
 };
+
+namespace detail {
+std::string Demangle(const char* mangled);
+}  // namespace detail
 
 template <class T>
 struct TypeHolder {

@@ -9,23 +9,36 @@
 
 namespace vl {
 
-void Transform::MarkDirty() {
-    ++version_;
-    ++changeCount_;
-    if (dirty_) {
-        // Children of a dirty transform are dirty already, but their versions must move too.
-        for (Transform* c : children_) c->MarkDirty();
-        return;
+namespace {
+// translate x rotate x scale, built column by column. A turn about z alone (the usual 2D
+// case) needs no quaternion-to-matrix product: its columns are a cosine and a sine.
+void LocalMatrix(const Vec3& p, const Quat& q, const Vec3& s, Mat4& m) {
+    if (q.x == 0.0f && q.y == 0.0f) {
+        // q = (w, 0, 0, z): cos = w^2 - z^2, sin = 2wz.
+        const float c = q.w * q.w - q.z * q.z;
+        const float sn = 2.0f * q.w * q.z;
+        m[0] = Vec4(c * s.x, sn * s.x, 0.0f, 0.0f);
+        m[1] = Vec4(-sn * s.y, c * s.y, 0.0f, 0.0f);
+        m[2] = Vec4(0.0f, 0.0f, s.z, 0.0f);
+    } else {
+        const glm::mat3 r = glm::mat3_cast(q);
+        m[0] = Vec4(r[0] * s.x, 0.0f);
+        m[1] = Vec4(r[1] * s.y, 0.0f);
+        m[2] = Vec4(r[2] * s.z, 0.0f);
     }
-    dirty_ = true;
-    for (Transform* c : children_) c->MarkDirty();
+    m[3] = Vec4(p, 1.0f);
 }
+}  // namespace
 
 const Mat4& Transform::localToWorldMatrix() const {
     if (dirty_) {
-        Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                     glm::scale(Mat4(1.0f), localScale_);
-        world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        if (parent_) {
+            Mat4 local;
+            LocalMatrix(localPosition_, localRotation_, localScale_, local);
+            world_ = parent_->localToWorldMatrix() * local;
+        } else {
+            LocalMatrix(localPosition_, localRotation_, localScale_, world_);
+        }
         dirty_ = false;
     }
     return world_;
@@ -35,11 +48,6 @@ Mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }
 
-void Transform::SetLocalPosition(const Vec3& p) {
-    if (!IsFinite(p)) return;
-    localPosition_ = p;
-    MarkDirty();
-}
 void Transform::SetLocalRotation(const Quat& q) {
     if (!IsFinite(q)) return;
     localRotation_ = glm::normalize(q);
@@ -170,6 +178,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     GameObject* go = gameObject();
     World* w = World::Current();
+    ++hierarchyChangeCount_;
     const Vec3 wp = position();
     const Quat wr = rotation();
     const Vec3 ws = lossyScale();

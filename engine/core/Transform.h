@@ -31,7 +31,11 @@ class Transform : public Component {
     const Vec3& localPosition() const { return localPosition_; }
     const Quat& localRotation() const { return localRotation_; }
     const Vec3& localScale() const { return localScale_; }
-    void SetLocalPosition(const Vec3& p);
+    void SetLocalPosition(const Vec3& p) {
+        if (!IsFinite(p)) return;
+        localPosition_ = p;
+        MarkDirty();
+    }
     void SetLocalRotation(const Quat& q);
     void SetLocalScale(const Vec3& s);
     Vec3 localEulerAngles() const { return EulerDegreesFromQuat(localRotation_); }
@@ -68,12 +72,21 @@ class Transform : public Component {
     // Counts placement changes of every transform, so a system can tell at a glance that
     // nothing moved since it last looked.
     static uint64_t changeCount() { return changeCount_; }
+    // Counts re-parentings of every transform, so a system that caches what lies above an
+    // object (a sorting group) can tell that no hierarchy changed.
+    static uint64_t hierarchyChangeCount() { return hierarchyChangeCount_; }
 
   private:
     friend class GameObject;
     friend class World;
     friend class SceneLoader;
-    void MarkDirty();
+    // Children of a dirty transform are dirty already, but their versions must move too.
+    void MarkDirty() {
+        ++version_;
+        ++changeCount_;
+        dirty_ = true;
+        for (Transform* c : children_) c->MarkDirty();
+    }
     void DetachFromParent();
 
     Transform* parent_ = nullptr;
@@ -85,6 +98,7 @@ class Transform : public Component {
     mutable bool dirty_ = true;
     uint32_t version_ = 0;
     static inline uint64_t changeCount_ = 0;
+    static inline uint64_t hierarchyChangeCount_ = 0;
 };
 
 }  // namespace vl

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <deque>
 
 #include "engine/core/Log.h"
 #include "engine/core/Scheduler.h"
@@ -162,11 +163,38 @@ void World::QueueStart(Component* c) {
     startQueue_.push_back(Ref<Component>(c));
 }
 
+namespace {
+// Walk stacks for (de)activation, one per nesting depth (hooks may switch other trees on or
+// off), kept between calls so that switching pooled objects on and off does not allocate.
+// A deque keeps the outer levels' stacks in place while an inner level is added.
+std::deque<std::vector<GameObject*>> gTreeStacks;
+size_t gTreeDepth = 0;
+
+class TreeStack {
+  public:
+    TreeStack() {
+        if (gTreeStacks.size() <= gTreeDepth) gTreeStacks.emplace_back().reserve(16);
+        stack_ = &gTreeStacks[gTreeDepth++];
+        stack_->clear();
+    }
+    ~TreeStack() {
+        stack_->clear();
+        --gTreeDepth;
+    }
+    TreeStack(const TreeStack&) = delete;
+    TreeStack& operator=(const TreeStack&) = delete;
+    std::vector<GameObject*>& get() { return *stack_; }
+
+  private:
+    std::vector<GameObject*>* stack_;
+};
+}  // namespace
+
 void World::ActivateTree(GameObject* root) {
     // Pre-order; an object whose own flag is off keeps its subtree inactive. Hooks may activate
     // other trees, so each call keeps its own stack.
-    std::vector<GameObject*> stack;
-    stack.reserve(16);
+    TreeStack held;
+    std::vector<GameObject*>& stack = held.get();
     stack.push_back(root);
     while (!stack.empty()) {
         GameObject* go = stack.back();
@@ -186,7 +214,9 @@ void World::ActivateTree(GameObject* root) {
 }
 
 void World::DeactivateTree(GameObject* root) {
-    std::vector<GameObject*> stack{root};
+    TreeStack held;
+    std::vector<GameObject*>& stack = held.get();
+    stack.push_back(root);
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();
@@ -232,7 +262,8 @@ void World::SortUpdateLists() {
         std::stable_sort(order.begin(), order.end(), [](UpdateList* a, UpdateList* b) {
             if (a->type->updateOrder != b->type->updateOrder)
                 return a->type->updateOrder < b->type->updateOrder;
-            return a->type->index < b->type->index;
+            // Names, not registration order: that follows the link order of object files.
+            return a->type->name < b->type->name;
         });
 }
 

@@ -1,4 +1,5 @@
 #include "engine/platform/OpenURL.h"
+#include "engine/core/AsciiCase.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -18,16 +19,6 @@ namespace {
 URLLauncher& Launcher() {
     static URLLauncher launcher;
     return launcher;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = text[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
 }
 
 const char* Describe(URLCheck check) {
@@ -71,9 +62,9 @@ URLCheck CheckURL(std::string_view url) {
         if (c <= 0x20 || c >= 0x7f) return URLCheck::ForbiddenCharacter;
     }
     size_t schemeLength = 0;
-    if (StartsWithNoCase(url, "https://")) {
+    if (StartsWithIgnoreCaseAscii(url, "https://")) {
         schemeLength = 8;
-    } else if (StartsWithNoCase(url, "mailto:")) {
+    } else if (StartsWithIgnoreCaseAscii(url, "mailto:")) {
         schemeLength = 7;
     } else {
         return URLCheck::BadScheme;

@@ -65,7 +65,19 @@ struct Functions {
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                       \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                           \
-    X(PFNGLFINISHPROC, Finish)
+    X(PFNGLFINISHPROC, Finish)                                   \
+    X(PFNGLFENCESYNCPROC, FenceSync)                             \
+    X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                   \
+    X(PFNGLDELETESYNCPROC, DeleteSync)                           \
+    X(PFNGLDEPTHFUNCPROC, DepthFunc)                             \
+    X(PFNGLDEPTHMASKPROC, DepthMask)                             \
+    X(PFNGLCLEARDEPTHPROC, ClearDepth)                           \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)               \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)               \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)         \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer) \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)         \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)
 #define VL_GL_DECLARE(type, name) type name = nullptr;
     VL_GL_FUNCTIONS(VL_GL_DECLARE)
 #undef VL_GL_DECLARE

@@ -9,6 +9,12 @@
 // that the driver's worker threads leave behind, and nothing of ours lives only there.
 #include <dlfcn.h>
 
+// Freed blocks wait in the sanitizer's quarantine before reuse; the driver frees and
+// allocates megabytes every frame, so a full-size quarantine would make resident memory
+// climb by its size and hide whether the program itself grows.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=16";
+}
 extern "C" const char* __lsan_default_options() {
     return "use_tls=0";
 }

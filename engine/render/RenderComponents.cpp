@@ -86,8 +86,8 @@ void Graphics::SetContentRoot(const std::string& root, const std::string& fallba
     G().sprites->SetLayers(&G().layers);
     G().assets = std::make_unique<AssetCache>(root);
     for (SpriteRenderer* r : G().renderers) {
-        r->resolvedPath_.clear();
-        r->layerNameSeen_.clear();
+        r->seenSpritePath_ = ~r->sprite.version();
+        r->seenLayerName_ = ~r->sortingLayerName.version();
     }
 }
 
@@ -127,17 +127,19 @@ void Graphics::SyncRenderers() {
     FollowWorldRoot();
     auto& g = G();
     for (SortingGroup* sg : g.groups) {
-        if (SortGroup* grp = g.sprites->GetGroup(sg->handle_)) {
-            if (sg->sortingLayerName != g.layers.NameOf(grp->sortingLayer)) {
-                const int id = g.layers.IdOf(sg->sortingLayerName);
-                grp->sortingLayer = id < 0 ? 0 : id;
-            }
-            grp->sortingOrder = sg->sortingOrder;
-        }
+        if (!g.sprites->Alive(sg->handle_)) continue;
+        const int id = g.layers.IdOf(sg->sortingLayerName);
+        g.sprites->SetGroupKey(sg->handle_, id < 0 ? 0 : id, sg->sortingOrder);
     }
     const bool force = g.groupsChanged;
     g.groupsChanged = false;
-    for (SpriteRenderer* r : g.renderers) r->Sync(force);
+    // Renderers, their transforms and items lie in three places: fetch ahead into each.
+    const std::vector<SpriteRenderer*>& rs = g.renderers;
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        if (i + 8 < rs.size()) __builtin_prefetch(rs[i + 8]);
+        if (i + 4 < rs.size()) g.sprites->Prefetch(rs[i + 4]->item_);
+        rs[i]->Sync(*g.sprites, force);
+    }
 }
 
 // ---------------------------------------------------------------- SpriteRenderer
@@ -175,13 +177,15 @@ void SpriteRenderer::OnEnable() {
     Sync(true);
 }
 void SpriteRenderer::OnDisable() {
-    if (SpriteItem* it = G().sprites->Get(item_)) it->enabled = false;
+    if (SpriteItem* it = G().sprites->Edit(item_, SpriteChange::Bounds)) it->enabled = false;
 }
 
 void SpriteRenderer::SetSprite(std::shared_ptr<const Sprite> s) {
     codeSprite_ = true;
     resolved_ = std::move(s);
-    if (SpriteItem* it = G().sprites->Get(item_)) it->sprite = resolved_;
+    if (SpriteItem* it = G().sprites->Get(item_); it && it->sprite != resolved_) {
+        G().sprites->Edit(item_, SpriteChange::Bounds)->sprite = resolved_;
+    }
 }
 
 const std::shared_ptr<const Sprite>& SpriteRenderer::currentSprite() {
@@ -195,34 +199,54 @@ int SpriteRenderer::sortingLayerID() const {
 }
 
 void SpriteRenderer::Sync(bool force) {
-    SpriteItem* it = G().sprites->Get(item_);
+    Sync(*G().sprites, force);
+}
+
+void SpriteRenderer::Sync(SpriteWorld& world, bool force) {
+    // Colour and the fields compared below change neither the box nor the order unless
+    // they differ, so the item is only marked for what did change.
+    SpriteItem* it = world.Edit(item_, SpriteChange::None);
     if (!it) return;
-    if (!codeSprite_ && resolvedPath_ != sprite) {
-        resolvedPath_ = sprite;
+    bool bounds = false;
+    if (!codeSprite_ && (force || sprite.version() != seenSpritePath_)) {
+        seenSpritePath_ = sprite.version();
         resolved_ = sprite.empty() ? nullptr : Graphics::Assets().GetSprite(sprite);
     }
-    if (it->sprite != resolved_) it->sprite = resolved_;
+    if (it->sprite != resolved_) {
+        it->sprite = resolved_;
+        bounds = true;
+    }
     it->color = ToVec4(color);
-    it->flipX = flipX;
-    it->flipY = flipY;
-    it->sortingOrder = sortingOrder;
-    if (layerNameSeen_ != sortingLayerName) {
-        layerNameSeen_ = sortingLayerName;
-        const int id = Graphics::Layers().IdOf(sortingLayerName);
+    GameObject* go = gameObject();
+    const bool enabled = this->enabled() && go->activeInHierarchy() && !IsDestroyed();
+    if (it->flipX != flipX || it->flipY != flipY || it->enabled != enabled) {
+        it->flipX = flipX;
+        it->flipY = flipY;
+        it->enabled = enabled;
+        bounds = true;
+    }
+    if (force || sortingLayerName.version() != seenLayerName_) {
+        seenLayerName_ = sortingLayerName.version();
+        const int id = Graphics::Layers().IdOf(sortingLayerName.str());
         if (id < 0)
-            Log::Warning("no sorting layer " + sortingLayerName + "; drawing in Default",
+            Log::Warning("no sorting layer " + sortingLayerName.str() + "; drawing in Default",
                          gameObject());
         layerId_ = id < 0 ? 0 : id;
     }
-    it->sortingLayer = layerId_;
-    it->enabled = isActiveAndEnabled();
-    Transform* t = transform();
+    Transform* t = go->transform();
     if (force || t->version() != seenVersion_) {
         seenVersion_ = t->version();
         it->world = t->localToWorldMatrix();
-        auto* sg = gameObject()->GetComponentInParent<SortingGroup>();
-        it->group = sg ? sg->handle() : SortGroupHandle{};
+        bounds = true;
     }
+    // The sorting group above is looked up again only when some hierarchy changed.
+    if (force || Transform::hierarchyChangeCount() != seenHierarchy_) {
+        seenHierarchy_ = Transform::hierarchyChangeCount();
+        auto* sg = go->GetComponentInParent<SortingGroup>();
+        group_ = sg ? sg->handle() : SortGroupHandle{};
+    }
+    if (bounds) world.Mark(item_, SpriteChange::Bounds);
+    world.SetSortKey(*it, item_, layerId_, sortingOrder, group_);
 }
 
 Bounds3 SpriteRenderer::bounds() {

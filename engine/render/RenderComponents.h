@@ -2,8 +2,11 @@
 // Drawing on scene objects: sprite renderers, sorting groups and orthographic cameras over the
 // process-wide sprite world. Authored fields are copied into the drawing items once per
 // rendered frame (and on demand for bounds), so code may set them directly.
+#include <cstdint>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -49,14 +52,66 @@ class Graphics {
     static std::vector<Camera*>& Cameras();
 };
 
+// A text field that counts its assignments, so that a reader can tell it changed without
+// comparing the text. Reads as a const std::string&.
+class WatchedString {
+  public:
+    WatchedString() = default;
+    WatchedString(std::string s) : value_(std::move(s)) {}
+    WatchedString(const char* s) : value_(s) {}
+    WatchedString(const WatchedString& o) : value_(o.value_) {}
+    WatchedString& operator=(const WatchedString& o) { return Assign(o.value_); }
+    WatchedString& operator=(std::string s) {
+        value_ = std::move(s);
+        ++version_;
+        return *this;
+    }
+    WatchedString& operator=(const char* s) { return Assign(s); }
+
+    operator const std::string&() const { return value_; }
+    operator std::string_view() const { return value_; }
+    const std::string& str() const { return value_; }
+    const char* c_str() const { return value_.c_str(); }
+    bool empty() const { return value_.empty(); }
+    std::size_t size() const { return value_.size(); }
+    // Grows with every assignment (a same-text assignment included).
+    std::uint32_t version() const { return version_; }
+
+    friend bool operator==(const WatchedString& a, std::string_view b) { return a.value_ == b; }
+    friend std::ostream& operator<<(std::ostream& os, const WatchedString& s) {
+        return os << s.value_;
+    }
+
+  private:
+    WatchedString& Assign(std::string_view s) {
+        value_.assign(s);
+        ++version_;
+        return *this;
+    }
+    std::string value_;
+    std::uint32_t version_ = 0;
+};
+
+template <>
+struct Codec<WatchedString> {
+    static bool Read(const Json& j, WatchedString& v, LoadContext&) {
+        if (!j.is_string()) return false;
+        v = j.get<std::string>();
+        return true;
+    }
+    static Json Write(const WatchedString& v, SaveContext&) { return v.str(); }
+    static void Copy(WatchedString& d, const WatchedString& s, CopyContext&) { d = s; }
+    static void Hash(const WatchedString& v, Hasher& h) { h.Str(v.str()); }
+};
+
 class SpriteRenderer : public Behaviour {
     VL_TYPE(SpriteRenderer, Behaviour)
   public:
-    std::string sprite;  // "art/atlas.png#name"; empty draws nothing
+    WatchedString sprite;  // "art/atlas.png#name"; empty draws nothing
     Color color;
     bool flipX = false;
     bool flipY = false;
-    std::string sortingLayerName = "Default";
+    WatchedString sortingLayerName = "Default";
     int sortingOrder = 0;
 
     SpriteRenderer();
@@ -82,13 +137,18 @@ class SpriteRenderer : public Behaviour {
   private:
     friend class Graphics;
     void Sync(bool force);
+    void Sync(SpriteWorld& world, bool force);
     SpriteHandle item_;
     std::shared_ptr<const Sprite> resolved_;
-    std::string resolvedPath_;
     bool codeSprite_ = false;
-    std::string layerNameSeen_;
+    // What the item was last brought up to date with: the fields' assignment counts, the
+    // transform's version and the hierarchy's change count (the sorting group above).
+    uint32_t seenSpritePath_ = 0xffffffffu;
+    uint32_t seenLayerName_ = 0xffffffffu;
     int layerId_ = 0;
     uint32_t seenVersion_ = 0xffffffffu;
+    uint64_t seenHierarchy_ = ~0ull;
+    SortGroupHandle group_;
     size_t registryIndex_ = 0;
 };
 

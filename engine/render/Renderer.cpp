@@ -45,7 +45,19 @@ std::unique_ptr<RenderTarget> RenderTarget::Create(int width, int height) {
     g.GenFramebuffers(1, &t->fbo_);
     g.BindFramebuffer(GL_FRAMEBUFFER, t->fbo_);
     g.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t->texture_, 0);
-    const GLenum status = g.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    g.GenRenderbuffers(1, &t->depth_);
+    g.BindRenderbuffer(GL_RENDERBUFFER, t->depth_);
+    g.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    g.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t->depth_);
+    GLenum status = g.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        // Depth is an optimisation: a target without it still draws correctly.
+        g.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        g.DeleteRenderbuffers(1, &t->depth_);
+        t->depth_ = 0;
+        status = g.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    }
     g.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Log::Write(LogLevel::Error,
@@ -61,6 +73,7 @@ RenderTarget::~RenderTarget() {
     if (!Current(generation_)) return;
     const auto& g = gl::Api();
     if (fbo_) g.DeleteFramebuffers(1, &fbo_);
+    if (depth_) g.DeleteRenderbuffers(1, &depth_);
     if (texture_) g.DeleteTextures(1, &texture_);
 }
 
@@ -183,11 +196,24 @@ void Renderer::UploadGeometry() {
     }
 }
 
+bool Renderer::ScreenHasDepth() {
+    if (screenDepth_ < 0) {
+        const auto& g = gl::Api();
+        GLint bits = 0;
+        g.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        g.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH,
+                                              GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+        while (g.GetError() != GL_NO_ERROR) bits = 0;  // no answer: assume none
+        screenDepth_ = bits;
+    }
+    return screenDepth_ >= 16;
+}
+
 void Renderer::RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize drawSize,
-                           glm::vec2 screenSize, unsigned framebuffer, Material* pass,
+                           glm::vec2 screenSize, unsigned framebuffer, bool depth, Material* pass,
                            unsigned passFramebuffer) {
     const auto& g = gl::Api();
-    batcher_.Build(world, camera, screenSize);
+    batcher_.Build(world, camera, screenSize, depth);
     stats_ = batcher_.Stats();
     stats_.drawCalls = 0;
     UploadGeometry();
@@ -199,9 +225,14 @@ void Renderer::RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize
     g.Disable(GL_SCISSOR_TEST);
     g.ClearColor(camera.background.r, camera.background.g, camera.background.b,
                  camera.background.a);
-    g.Clear(GL_COLOR_BUFFER_BIT);
-    g.Enable(GL_BLEND);
-    g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const bool opaque = depth && !batcher_.OpaqueBatches().empty();
+    if (opaque) {
+        g.DepthMask(GL_TRUE);
+        g.ClearDepth(1.0);
+        g.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else {
+        g.Clear(GL_COLOR_BUFFER_BIT);
+    }
     g.ActiveTexture(GL_TEXTURE0);
 
     const glm::mat4 worldProj = camera.ViewProjection();
@@ -212,13 +243,13 @@ void Renderer::RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize
     // Clip rectangles are in screen pixels; a capture draws the screen larger.
     const float clipSx = static_cast<float>(drawSize.width) / std::max(screenSize.x, 1.0f);
     const float clipSy = static_cast<float>(drawSize.height) / std::max(screenSize.y, 1.0f);
-    for (const SpriteBatch& b : batcher_.Batches()) {
+    auto draw = [&](const SpriteBatch& b) {
         Material* m = b.material;
         if (!m) {
             m = b.texture->Format() == TextureFormat::R8 ? textMaterial_.get()
                                                          : spriteMaterial_.get();
         }
-        if (!m->GetShader()) continue;
+        if (!m->GetShader()) return;
         if (m != lastMaterial || b.space != lastSpace) {
             m->Apply();
             const Shader& s = *m->GetShader();
@@ -252,6 +283,23 @@ void Renderer::RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize
                        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(b.firstQuad) * 6 *
                                                      sizeof(std::uint32_t)));
         ++stats_.drawCalls;
+    };
+    if (opaque) {
+        // Opaque art front to back, unblended: each pixel is shaded once by the nearest
+        // opaque sprite. Blended art then follows back to front, kept from what opaque art
+        // in front of it hides.
+        g.Enable(GL_DEPTH_TEST);
+        g.DepthFunc(GL_LESS);
+        g.Disable(GL_BLEND);
+        for (const SpriteBatch& b : batcher_.OpaqueBatches()) draw(b);
+        g.DepthMask(GL_FALSE);
+    }
+    g.Enable(GL_BLEND);
+    g.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const SpriteBatch& b : batcher_.Batches()) draw(b);
+    if (opaque) {
+        g.Disable(GL_DEPTH_TEST);
+        g.DepthMask(GL_TRUE);
     }
     g.Disable(GL_SCISSOR_TEST);
     g.BindVertexArray(0);
@@ -281,6 +329,8 @@ void Renderer::Render(SpriteWorld& world, Camera2D& camera, PixelSize size, Rend
     if (draw.Empty() || !Current(generation_)) return;
     camera.SetViewport(draw.width, draw.height);
     const unsigned dest = target ? target->Framebuffer() : 0u;
+    // A pass that would copy the picture unchanged costs a full-screen fill for nothing.
+    if (pass && pass->IsNeutral()) pass = nullptr;
     if (pass) {
         if (!sceneTarget_ || sceneTarget_->Width() != draw.width ||
             sceneTarget_->Height() != draw.height) {
@@ -290,7 +340,10 @@ void Renderer::Render(SpriteWorld& world, Camera2D& camera, PixelSize size, Rend
     }
     const glm::vec2 screen(static_cast<float>(size.Empty() ? draw.width : size.width),
                            static_cast<float>(size.Empty() ? draw.height : size.height));
-    RenderScene(world, camera, draw, screen, pass ? sceneTarget_->Framebuffer() : dest, pass, dest);
+    const bool depth =
+        pass ? sceneTarget_->HasDepth() : (target ? target->HasDepth() : ScreenHasDepth());
+    RenderScene(world, camera, draw, screen, pass ? sceneTarget_->Framebuffer() : dest, depth, pass,
+                dest);
 }
 
 bool Renderer::Capture(SpriteWorld& world, const Camera2D& camera, PixelSize size, int factor,

@@ -26,6 +26,7 @@ class RenderTarget {
     int Width() const { return width_; }
     int Height() const { return height_; }
     unsigned Framebuffer() const { return fbo_; }
+    bool HasDepth() const { return depth_ != 0; }
     unsigned ColorTexture() const { return texture_; }
 
     // RGBA rows from the top of the image.
@@ -46,6 +47,7 @@ class RenderTarget {
     int height_ = 0;
     unsigned fbo_ = 0;
     unsigned texture_ = 0;
+    unsigned depth_ = 0;  // renderbuffer; 0 when the driver gave none
     std::uint32_t generation_ = 0;
 };
 
@@ -93,8 +95,9 @@ class Renderer {
 
   private:
     void RenderScene(SpriteWorld& world, const Camera2D& camera, PixelSize drawSize,
-                     glm::vec2 screenSize, unsigned framebuffer, Material* pass,
+                     glm::vec2 screenSize, unsigned framebuffer, bool depth, Material* pass,
                      unsigned passFramebuffer);
+    bool ScreenHasDepth();
     void UploadGeometry();
 
     std::string shaderDir_;
@@ -109,6 +112,7 @@ class Renderer {
     std::size_t eboQuads_ = 0;
     std::vector<std::uint32_t> indices_;
     std::uint32_t generation_ = 0;
+    int screenDepth_ = -1;  // depth bits of the window's framebuffer; -1 until asked
 };
 
 }  // namespace vl

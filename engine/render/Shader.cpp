@@ -1,6 +1,8 @@
 #include "engine/render/Shader.h"
 
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -215,7 +217,11 @@ std::shared_ptr<Shader> Shader::Compile(const std::string& name, const std::stri
     }
     std::string log;
     const unsigned p = BuildProgram(name, vertex, fragment, log);
-    if (p) return std::make_shared<Shader>(Private{}, name, role, p, false);
+    if (p) {
+        auto shader = std::make_shared<Shader>(Private{}, name, role, p, false);
+        shader->ReadNeutral(fragment);
+        return shader;
+    }
     Log::Write(LogLevel::Error, log + " (using the built-in shader)", name);
     return MakeFallback(name, role);
 }
@@ -237,6 +243,41 @@ std::shared_ptr<Shader> Shader::Load(const std::string& dir, const std::string& 
         return MakeFallback(name, role);
     }
     return Compile(name, vert, frag, role);
+}
+
+void Shader::ReadNeutral(std::string_view fragment) {
+    constexpr std::string_view kTag = "// neutral when:";
+    const std::size_t at = fragment.find(kTag);
+    if (at == std::string_view::npos) return;
+    std::string_view rest = fragment.substr(at + kTag.size());
+    rest = rest.substr(0, rest.find('\n'));
+    auto trim = [](std::string_view v) {
+        while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+        while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r'))
+            v.remove_suffix(1);
+        return v;
+    };
+    std::vector<std::pair<std::string, float>> values;
+    while (!trim(rest).empty()) {
+        const std::size_t comma = rest.find(',');
+        const std::string_view part = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+        const std::size_t eq = part.find('=');
+        const std::string_view key = trim(part.substr(0, eq));
+        const std::string number(eq == std::string_view::npos ? "" : trim(part.substr(eq + 1)));
+        char* end = nullptr;
+        const float value = std::strtof(number.c_str(), &end);
+        if (key.empty() || number.empty() || *end != '\0' || !std::isfinite(value)) {
+            // A line we cannot read must not turn a real pass off.
+            Log::Write(LogLevel::Warning,
+                       "shader \"" + name_ + "\": unreadable neutral line; the pass always runs",
+                       name_);
+            return;
+        }
+        values.emplace_back(std::string(key), value);
+    }
+    declaresNeutral_ = true;
+    neutralValues_ = std::move(values);
 }
 
 int Shader::Uniform(std::string_view name) const {
@@ -303,6 +344,19 @@ std::optional<glm::vec4> Material::GetColor(std::string_view name) const {
     const Property* p = Find(name);
     if (!p || !p->color) return std::nullopt;
     return p->value;
+}
+
+bool Material::IsNeutral() const {
+    if (!shader_ || shader_->Role() != ShaderRole::FullScreen) return false;
+    if (shader_->IsFallback()) return true;  // the built-in copy
+    if (!shader_->DeclaresNeutral()) return false;
+    for (const auto& [name, value] : shader_->NeutralValues()) {
+        const Property* p = Find(name);
+        const float v = p && !p->color ? p->value.x : 0.0f;
+        if (p && p->color) return false;
+        if (v != value) return false;
+    }
+    return true;
 }
 
 void Material::Apply() {

@@ -42,6 +42,13 @@ class Shader {
     unsigned Program() const { return program_; }
     // Uniform location by name, cached; -1 when the program has no such uniform.
     int Uniform(std::string_view name) const;
+    // A full-screen pass that leaves the picture unchanged at some property values says so
+    // in its fragment source with a line "// neutral when: _A = 0, _B = 1" (no values: it
+    // always does). The renderer then draws straight to the screen instead.
+    bool DeclaresNeutral() const { return declaresNeutral_; }
+    const std::vector<std::pair<std::string, float>>& NeutralValues() const {
+        return neutralValues_;
+    }
 
   private:
     static std::shared_ptr<Shader> MakeFallback(const std::string& name, ShaderRole role);
@@ -59,6 +66,10 @@ class Shader {
     bool fallback_ = false;
     std::uint32_t generation_ = 0;
     mutable std::vector<std::pair<std::string, int>> uniforms_;
+    bool declaresNeutral_ = false;
+    std::vector<std::pair<std::string, float>> neutralValues_;
+    friend class Material;
+    void ReadNeutral(std::string_view fragment);
 };
 
 // A shader plus named float and colour properties (uniforms of the same name). Properties
@@ -78,6 +89,10 @@ class Material {
 
     // Binds the program and uploads every property. Needs a current GL context.
     void Apply();
+    // A full-screen pass that would copy the picture unchanged: its shader declares when
+    // it is neutral and every named property has that value (an unset one counts as 0, as
+    // the uniform does), or it is the built-in copy standing in for a broken shader.
+    bool IsNeutral() const;
 
   private:
     struct Property {

@@ -19,21 +19,6 @@ void Transform(const glm::mat4& m, glm::vec2 lo, glm::vec2 hi, glm::vec3 out[4])
     out[3] = t + ax * lo.x + ay * hi.y;
 }
 
-// A masked item is drawn only where it reaches into its mask's rectangle (an unknown id
-// draws unclipped).
-[[gnu::noinline]] bool OutsideMask(const SpriteWorld& world, std::uint16_t id, const Rect2& box) {
-    const Rect2* mask = world.Clips().Get(id);
-    return mask && !box.Overlaps(*mask);
-}
-
-Rect2 RectOf(const glm::vec3 p[4]) {
-    Rect2 r{glm::vec2(p[0]), glm::vec2(p[0])};
-    for (int i = 1; i < 4; ++i) {
-        r.min = glm::min(r.min, glm::vec2(p[i]));
-        r.max = glm::max(r.max, glm::vec2(p[i]));
-    }
-    return r;
-}
 }  // namespace
 
 void SpriteBatcher::EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4],
@@ -48,77 +33,104 @@ void SpriteBatcher::EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4],
     ++quadCount_;
 }
 
-void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize) {
+namespace {
+// Only art opaque over its whole rect: an outline's inside would need a mesh of its own.
+bool DrawsOpaque(const SpriteItem& it) {
+    return !it.glyphs && it.sprite && it.sprite->opaque && it.sprite->outline.empty() &&
+           !it.material && it.color.a >= 1.0f;
+}
+}  // namespace
+
+void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize,
+                          bool depth) {
     stats_ = FrameStats{};
     stats_.sorted = world.UpdateOrder();
     batches_.clear();
+    opaqueBatches_.clear();
+    opaqueSlots_.clear();
+    opaqueZ_.clear();
     quadCount_ = 0;
     const Rect2 view = camera.ViewRect();
     const Rect2 screen{{0.0f, 0.0f}, screenSize};
+    const std::span<const std::uint32_t> order = world.DrawOrder();
+    // Each item's z from its place in the draw order: later (in front) is nearer.
+    const float zStep = (kDepthFar - kDepthNear) / static_cast<float>(order.size() + 1);
 
-    for (const std::uint32_t slot : world.DrawOrder()) {
-        SpriteItem& it = world.ItemAtSlot(slot);
-        it.visible = false;
-        Texture* tex = nullptr;
-        if (it.glyphs) {
-            tex = it.glyphs->atlas.get();
-        } else if (it.sprite) {
-            tex = it.sprite->texture.get();
+    // Culling reads only the compact boxes; an item's full record is touched when it is
+    // drawn or its visibility flips.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::uint32_t slot = order[i];
+        // Slots are scattered over the draw order: fetch a few boxes ahead.
+        if (i + 16 < order.size()) __builtin_prefetch(&world.CullAtSlot(order[i + 16]));
+        SpriteCull& c = world.CullAtSlot(slot);
+        bool show = false;
+        if (c.drawable) show = c.rect.Overlaps(c.screen ? screen : view);
+        if (show && c.clip) {
+            // A masked item also needs to reach into its mask's rectangle.
+            const Rect2* mask = world.Clips().Get(c.clip);
+            if (mask && !c.rect.Overlaps(*mask)) show = false;
         }
-        if (!it.enabled || !tex) continue;
-        const Rect2& clip = it.space == DrawSpace::World ? view : screen;
-        const std::uint16_t clipId = it.clip;
-        const float sx = it.flipX ? -1.0f : 1.0f;
-        const float sy = it.flipY ? -1.0f : 1.0f;
-
-        if (!it.glyphs) {
-            const Sprite& sp = *it.sprite;
-            glm::vec3 pos[4];
-            Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy),
-                      sp.LocalMax() * glm::vec2(sx, sy), pos);
-            const Rect2 box = RectOf(pos);
-            if (!box.Overlaps(clip) || (clipId && OutsideMask(world, clipId, box))) {
-                ++stats_.itemsCulled;
-                continue;
-            }
-            const glm::vec2 bl = sp.UvBottomLeft(), tr = sp.UvTopRight();
-            const glm::vec2 uv[4] = {bl, {tr.x, bl.y}, tr, {bl.x, tr.y}};
-            // Open a new batch only when the state differs from the running one.
-            if (batches_.empty() || batches_.back().texture != tex ||
-                batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space || batches_.back().clip != clipId) {
-                batches_.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
-            }
-            EmitQuad(pos, uv, it.color);
-            ++batches_.back().quadCount;
+        if (c.drawable && !show) ++stats_.itemsCulled;
+        if (show != c.shown) {
+            c.shown = show;
+            world.ItemAtSlot(slot).visible = show;
+        }
+        if (!show) continue;
+        const SpriteItem& it = world.ItemAtSlot(slot);
+        const std::uint16_t clipId = world.Clips().Get(it.clip) ? it.clip : std::uint16_t{0};
+        const float z = kDepthNear + zStep * static_cast<float>(i + 1);
+        if (depth && DrawsOpaque(it)) {
+            opaqueSlots_.push_back(slot);
+            opaqueZ_.push_back(z);
         } else {
-            const Bounds3 wb = WorldBounds(it);
-            const Rect2 box{glm::vec2(wb.min), glm::vec2(wb.max)};
-            if (!box.Overlaps(clip) || (clipId && OutsideMask(world, clipId, box)) ||
-                it.glyphs->quads.empty()) {
-                if (!it.glyphs->quads.empty()) ++stats_.itemsCulled;
-                continue;
-            }
-            if (batches_.empty() || batches_.back().texture != tex ||
-                batches_.back().material != it.material.get() ||
-                batches_.back().space != it.space || batches_.back().clip != clipId) {
-                batches_.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
-            }
-            for (const TextQuad& q : it.glyphs->quads) {
-                glm::vec3 pos[4];
-                Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
-                const glm::vec2 uv[4] = {
-                    q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
-                EmitQuad(pos, uv, it.color);
-                ++batches_.back().quadCount;
-            }
+            Emit(it, clipId, batches_, z, depth);
         }
-        it.visible = true;
         ++stats_.itemsDrawn;
     }
-    stats_.batches = static_cast<int>(batches_.size());
+    for (std::size_t k = opaqueSlots_.size(); k-- > 0;) {
+        const SpriteItem& it = world.ItemAtSlot(opaqueSlots_[k]);
+        const std::uint16_t clipId = world.Clips().Get(it.clip) ? it.clip : std::uint16_t{0};
+        Emit(it, clipId, opaqueBatches_, opaqueZ_[k], true);
+    }
+    stats_.batches = static_cast<int>(batches_.size() + opaqueBatches_.size());
     stats_.drawCalls = stats_.batches;
     stats_.quads = static_cast<int>(quadCount_);
+}
+
+void SpriteBatcher::Emit(const SpriteItem& it, std::uint16_t clipId,
+                         std::vector<SpriteBatch>& batches, float z, bool useZ) {
+    Texture* tex = it.glyphs ? it.glyphs->atlas.get() : it.sprite->texture.get();
+    // Open a new batch only when the state differs from the running one.
+    if (batches.empty() || batches.back().texture != tex ||
+        batches.back().material != it.material.get() || batches.back().space != it.space ||
+        batches.back().clip != clipId ||
+        batches.back().firstQuad + batches.back().quadCount != quadCount_) {
+        batches.push_back({tex, it.material.get(), it.space, clipId, quadCount_, 0});
+    }
+    const float sx = it.flipX ? -1.0f : 1.0f;
+    const float sy = it.flipY ? -1.0f : 1.0f;
+    if (!it.glyphs) {
+        const Sprite& sp = *it.sprite;
+        glm::vec3 pos[4];
+        Transform(it.world, sp.LocalMin() * glm::vec2(sx, sy), sp.LocalMax() * glm::vec2(sx, sy),
+                  pos);
+        if (useZ)
+            for (auto& p : pos) p.z = z;
+        const glm::vec2 bl = sp.UvBottomLeft(), tr = sp.UvTopRight();
+        const glm::vec2 uv[4] = {bl, {tr.x, bl.y}, tr, {bl.x, tr.y}};
+        EmitQuad(pos, uv, it.color);
+        ++batches.back().quadCount;
+        return;
+    }
+    for (const TextQuad& q : it.glyphs->quads) {
+        glm::vec3 pos[4];
+        Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
+        if (useZ)
+            for (auto& p : pos) p.z = z;
+        const glm::vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+        EmitQuad(pos, uv, it.color);
+        ++batches.back().quadCount;
+    }
 }
 
 }  // namespace vl

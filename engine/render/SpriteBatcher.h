@@ -42,17 +42,34 @@ class SpriteBatcher {
     // Updates the draw order, culls every item against the camera's view (world items) or
     // the screen rectangle (screen items), writes `visible` back, and builds vertices and
     // batches. `screenSize` is the screen-space extent in pixels.
-    void Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize);
+    //
+    // With `depth` (the destination has a depth buffer) opaque items (an opaque sprite,
+    // untinted, fully opaque colour, the built-in material) go to OpaqueBatches() in
+    // front-to-back order, and every quad's z carries its place in the draw order, so that
+    // a depth test keeps the result of drawing everything back to front while opaque art
+    // hides what is behind it before it is shaded.
+    void Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize,
+               bool depth = false);
 
     const std::vector<SpriteVertex>& Vertices() const { return vertices_; }
+    // Blended batches, back to front.
     const std::vector<SpriteBatch>& Batches() const { return batches_; }
+    // Opaque batches, front to back; empty unless built with depth.
+    const std::vector<SpriteBatch>& OpaqueBatches() const { return opaqueBatches_; }
+    // The z range the depth order uses (inside every projection's near and far planes).
+    static constexpr float kDepthNear = -900.0f, kDepthFar = 900.0f;
     const FrameStats& Stats() const { return stats_; }
     std::uint32_t QuadCount() const { return quadCount_; }
 
   private:
+    void Emit(const SpriteItem& item, std::uint16_t clipId, std::vector<SpriteBatch>& batches,
+              float z, bool useZ);
     void EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
     std::vector<SpriteVertex> vertices_;
     std::vector<SpriteBatch> batches_;
+    std::vector<SpriteBatch> opaqueBatches_;
+    std::vector<std::uint32_t> opaqueSlots_;  // front to back once reversed
+    std::vector<float> opaqueZ_;
     FrameStats stats_;
     std::uint32_t quadCount_ = 0;
 };

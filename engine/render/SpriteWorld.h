@@ -126,6 +126,21 @@ Bounds3 LocalBounds(const SpriteItem& item);
 // The local box through the item's world matrix.
 Bounds3 WorldBounds(const SpriteItem& item);
 
+// What a write to an item may have changed, so that only the work it needs is redone: the
+// cull box (matrix, sprite, text, flips, enabled, space) and the sort key (layer, order,
+// group). Colour and material change neither.
+enum class SpriteChange : std::uint8_t { None = 0, Bounds = 1, Key = 2, All = 3 };
+
+// The compact per-item record the batcher culls with, so that a frame that shows a few
+// items out of many does not walk every item's full record.
+struct SpriteCull {
+    Rect2 rect;             // world or screen box, per `screen`
+    bool drawable = false;  // enabled, with a texture and something to show
+    bool screen = false;
+    bool shown = false;      // as last written back to the item's `visible`
+    std::uint16_t clip = 0;  // the item's clip rectangle id
+};
+
 class SpriteWorld {
   public:
     explicit SpriteWorld(const SortingLayers* layers = nullptr);
@@ -133,25 +148,54 @@ class SpriteWorld {
     SpriteHandle Create(SpriteItem item = {});
     void Destroy(SpriteHandle h);  // stale or null handles are ignored
     bool Alive(SpriteHandle h) const;
-    SpriteItem* Get(SpriteHandle h);  // null when stale
+    // Writable access: the item is re-keyed and its cull box redone at the next UpdateOrder
+    // (a re-key that finds the same key does not re-order). Null when stale.
+    SpriteItem* Get(SpriteHandle h) { return Edit(h, SpriteChange::All); }
     const SpriteItem* Get(SpriteHandle h) const;
+    // Writable access for code that knows what its writes change (the per-frame sync).
+    SpriteItem* Edit(SpriteHandle h, SpriteChange change);
+    // Sets the sort key; marks the item only when a value differs.
+    void SetSortKey(SpriteHandle h, int sortingLayer, int sortingOrder, SortGroupHandle group);
     std::size_t Count() const { return liveCount_; }
+    // A hint for loops over many items: start loading this one's record.
+    void Prefetch(SpriteHandle h) const {
+        if (h.index < slots_.size()) __builtin_prefetch(&slots_[h.index]);
+    }
 
     SortGroupHandle CreateGroup(SortGroup group = {});
     void DestroyGroup(SortGroupHandle h);  // members sort on their own again
+    // Writable access: every member is re-keyed at the next UpdateOrder.
     SortGroup* GetGroup(SortGroupHandle h);
+    // Sets a group's layer and order; marks its members only when a value differs.
+    void SetGroupKey(SortGroupHandle h, int sortingLayer, int sortingOrder);
     bool Alive(SortGroupHandle h) const;
+
+    // Sets the sort key of a live item; marks it only when a value differs.
+    void SetSortKey(SpriteItem& it, SpriteHandle h, int sortingLayer, int sortingOrder,
+                    SortGroupHandle group) {
+        if (it.sortingLayer == sortingLayer && it.sortingOrder == sortingOrder && it.group == group)
+            return;
+        it.sortingLayer = sortingLayer;
+        it.sortingOrder = sortingOrder;
+        it.group = group;
+        Mark(h.index, SpriteChange::Key);
+    }
+    // Marks a live item for the work its writes need.
+    void Mark(SpriteHandle h, SpriteChange change) { Mark(h.index, change); }
 
     // Layers used to rank layer ids; none ranks every layer the same.
     void SetLayers(const SortingLayers* layers);
 
-    // Brings the draw order up to date: one sort when an item was added or removed or any
-    // sorting key changed, none otherwise. Returns whether it sorted.
+    // Brings the draw order and the cull boxes up to date. Only items written since the
+    // last call are re-keyed; those whose key changed are sorted among themselves and
+    // merged into the previous order. Returns whether the order changed.
     bool UpdateOrder();
     // Item slots in draw order as of the last UpdateOrder.
     std::span<const std::uint32_t> DrawOrder() const { return order_; }
+    // The renderer's access to an item by slot (it writes `visible`); no re-key.
     SpriteItem& ItemAtSlot(std::uint32_t slot) { return slots_[slot].item; }
-    // Sorts done so far.
+    SpriteCull& CullAtSlot(std::uint32_t slot) { return cull_[slot]; }
+    // Re-orderings done so far.
     std::uint64_t SortCount() const { return sortCount_; }
 
     // The rectangles that items' `clip` ids name.
@@ -168,11 +212,18 @@ class SpriteWorld {
             return c < o.c;
         }
     };
+    // An item's place: not in the order yet, in it, or in it under a key that changed.
+    static constexpr std::uint8_t kNew = 0, kInOrder = 1, kMoved = 2;
+    // Marks on entries: the item was destroyed (slot), or its key changed (generation;
+    // slot generations are never 0).
+    static constexpr std::uint32_t kGone = 0xffffffffu, kMovedEntry = 0;
     struct Slot {
         SpriteItem item;
         std::uint32_t generation = 1;
         std::uint32_t seq = 0;
         bool alive = false;
+        std::uint8_t place = kNew;  // where the item stands in the order
+        std::uint8_t dirty = 0;     // SpriteChange bits; non-zero while queued
     };
     struct GroupSlot {
         SortGroup group;
@@ -183,22 +234,57 @@ class SpriteWorld {
     struct Entry {
         Key key;
         std::uint32_t slot;
+        std::uint32_t generation;
         bool operator<(const Entry& o) const { return key < o.key; }
     };
     Key KeyOf(const Slot& s) const;
+    void Mark(std::uint32_t slot, SpriteChange change) {
+        if (change == SpriteChange::None) return;
+        Slot& s = slots_[slot];
+        if (s.dirty == 0) queue_.push_back(slot);
+        s.dirty |= static_cast<std::uint8_t>(change);
+    }
+    void RefreshCull(std::uint32_t slot);
+    void Publish();
+    static void SortNearlySorted(std::vector<Entry>& v);
 
     const SortingLayers* layers_;
     std::vector<Slot> slots_;
+    std::vector<SpriteCull> cull_;  // by slot
+    std::vector<Key> keys_;         // by slot: the key of its entry
     std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> queue_;  // slots written since the last UpdateOrder
     std::vector<GroupSlot> groups_;
     std::vector<std::uint32_t> freeGroups_;
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // sorted by key
+    std::vector<Entry> moved_;
+    std::vector<Entry> merged_;
     std::vector<std::uint32_t> order_;
+    std::vector<std::uint32_t> position_;  // by slot: index of its entry, while in the order
     std::size_t liveCount_ = 0;
     std::uint32_t nextSeq_ = 1;
     std::uint64_t sortCount_ = 0;
     bool structureDirty_ = true;
+    bool groupsDirty_ = false;
+    bool removed_ = false;
     ClipRects clips_;
 };
+
+inline bool SpriteWorld::Alive(SpriteHandle h) const {
+    return h.generation != 0 && h.index < slots_.size() && slots_[h.index].alive &&
+           slots_[h.index].generation == h.generation;
+}
+
+inline SpriteItem* SpriteWorld::Edit(SpriteHandle h, SpriteChange change) {
+    if (!Alive(h)) return nullptr;
+    Mark(h.index, change);
+    return &slots_[h.index].item;
+}
+
+inline void SpriteWorld::SetSortKey(SpriteHandle h, int sortingLayer, int sortingOrder,
+                                    SortGroupHandle group) {
+    if (SpriteItem* it = Edit(h, SpriteChange::None))
+        SetSortKey(*it, h, sortingLayer, sortingOrder, group);
+}
 
 }  // namespace vl

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -180,16 +181,6 @@ unsigned Texture::GlName() {
     return glName_;
 }
 
-glm::vec2 Sprite::LocalMin() const {
-    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
-    return glm::vec2(-pivot.x * rect.w, -pivot.y * rect.h) / ppu;
-}
-
-glm::vec2 Sprite::LocalMax() const {
-    const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
-    return glm::vec2((1.0f - pivot.x) * rect.w, (1.0f - pivot.y) * rect.h) / ppu;
-}
-
 // Sprites share atlases edge to edge: the coordinates stop half a texel inside the rect so
 // that filtering never blends in the neighbour's border.
 glm::vec2 Sprite::UvBottomLeft() const {
@@ -210,6 +201,27 @@ std::shared_ptr<const Sprite> SpriteSheet::Find(std::string_view name) const {
     for (const auto& s : sprites)
         if (s->name == name) return s;
     return nullptr;
+}
+
+bool RectIsOpaque(const Texture& texture, const PixelRect& rect) {
+    if (texture.Format() != TextureFormat::RGBA8 || texture.IsPlaceholder()) return false;
+    const auto& px = texture.Pixels();
+    const int w = texture.Width(), h = texture.Height();
+    // Whole pixels only: the quad samples inside the rect, never past its edge.
+    const int x0 = static_cast<int>(rect.x), y0 = static_cast<int>(rect.y);
+    const int x1 = static_cast<int>(std::ceil(rect.x + rect.w));
+    const int y1 = static_cast<int>(std::ceil(rect.y + rect.h));
+    if (x0 < 0 || y0 < 0 || x1 > w || y1 > h || x1 <= x0 || y1 <= y0 ||
+        px.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        return false;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x)
+            if (px[(static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                    static_cast<std::size_t>(x)) *
+                       4 +
+                   3] != 255)
+                return false;
+    return true;
 }
 
 SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
@@ -272,6 +284,7 @@ SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath
                        "sprite \"" + name + "\" listed twice, first kept: " + sheetPath, sheetPath);
             continue;
         }
+        s->opaque = texture && RectIsOpaque(*texture, s->rect);
         sheet.sprites.push_back(std::move(s));
     }
     return sheet;

@@ -102,12 +102,20 @@ struct Sprite {
     // Collision or mesh outline in local units relative to the pivot (y up); empty when
     // the art has none.
     std::vector<glm::vec2> outline;
-    // The art has no transparency inside its outline.
+    // The art has no transparency inside its outline (or, without an outline, inside its
+    // rect): drawn untinted it needs no blending and hides whatever lies behind it, so the
+    // renderer may draw it front to back.
     bool opaque = false;
 
     // Corners of the quad in local units relative to the pivot (unflipped).
-    glm::vec2 LocalMin() const;
-    glm::vec2 LocalMax() const;
+    glm::vec2 LocalMin() const {
+        const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+        return glm::vec2(-pivot.x * rect.w, -pivot.y * rect.h) / ppu;
+    }
+    glm::vec2 LocalMax() const {
+        const float ppu = pixelsPerUnit > 0.0f ? pixelsPerUnit : 100.0f;
+        return glm::vec2((1.0f - pivot.x) * rect.w, (1.0f - pivot.y) * rect.h) / ppu;
+    }
     // Texture coordinates of the quad's bottom-left and top-right corners.
     glm::vec2 UvBottomLeft() const;
     glm::vec2 UvTopRight() const;
@@ -129,6 +137,9 @@ struct SpriteSheet {
 
 // Parses sheet JSON text for `texture`; problems are logged against `sheetPath` and the
 // entries that are fine are kept.
+// Every pixel of the rect has full alpha (an RGBA8 image that is not the placeholder).
+bool RectIsOpaque(const Texture& texture, const PixelRect& rect);
+
 SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
                              std::shared_ptr<Texture> texture);
 

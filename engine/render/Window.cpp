@@ -29,7 +29,8 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    // Depth lets opaque art be drawn front to back; the draw order itself is the sort's.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -78,6 +79,9 @@ std::unique_ptr<Window> Window::Create(const WindowDesc& desc) {
 
 Window::~Window() {
     if (context_) {
+        if (gl::Loaded())
+            for (void* f : fences_)
+                if (f) gl::Api().DeleteSync(static_cast<GLsync>(f));
         gl::Unload();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     }
@@ -182,6 +186,28 @@ bool Window::ConsumeResized() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+    if (!gl::Loaded()) return;
+    const auto& g = gl::Api();
+    // The slot of this frame holds the fence of the frame before the last one.
+    void*& slot = fences_[swapCount_ % 2];
+    ++swapCount_;
+    if (slot) {
+        auto* fence = static_cast<GLsync>(slot);
+        // Bounded, so that a lost context or a stuck driver slows frames instead of hanging.
+        constexpr GLuint64 kTimeoutNs = 2'000'000'000ull;
+        const GLenum r = g.ClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+        if (r == GL_CONDITION_SATISFIED) ++fenceWaits_;
+        if ((r == GL_TIMEOUT_EXPIRED || r == GL_WAIT_FAILED) && !fenceTimeoutLogged_) {
+            fenceTimeoutLogged_ = true;
+            Log::Write(LogLevel::Warning,
+                       "the GPU did not finish a frame within two seconds; going on without "
+                       "waiting for it",
+                       SDL_GetWindowTitle(window_));
+        }
+        g.DeleteSync(fence);
+        slot = nullptr;
+    }
+    slot = g.FenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 }  // namespace vl

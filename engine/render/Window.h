@@ -61,7 +61,12 @@ class Window {
     // Set when the drawable size changed since the last call to ConsumeResized.
     bool ConsumeResized();
 
+    // Shows the frame. Drivers that do not block on the swap would queue frames without
+    // bound (and grow their memory with every one): a fence after each swap, waited on two
+    // frames later, keeps at most two frames in flight.
     void Swap();
+    // Swaps whose fence of two frames before was still pending when waited on.
+    std::uint64_t FenceWaits() const { return fenceWaits_; }
     SDL_Window* Native() const { return window_; }
     // The GL version the context reports, e.g. 33 for 3.3.
     int GlVersion() const { return glVersion_; }
@@ -84,6 +89,10 @@ class Window {
     double frameCap_ = 0.0;
     std::uint64_t lastFrame_ = 0;
     int glVersion_ = 0;
+    void* fences_[2] = {nullptr, nullptr};  // GLsync of the last two swaps
+    std::uint64_t swapCount_ = 0;
+    std::uint64_t fenceWaits_ = 0;
+    bool fenceTimeoutLogged_ = false;
 };
 
 }  // namespace vl

@@ -277,7 +277,7 @@ void EventSystem::Reflect(TypeBuilder<EventSystem>& b) {
     b.Field("firstSelected", &EventSystem::firstSelected)
         .Field("repeatDelay", &EventSystem::repeatDelay)
         .Field("repeatRate", &EventSystem::repeatRate);
-    b.UpdateOrder(-1000);
+    b.Band(UpdateBand::Input);
 }
 
 void EventSystem::Awake() {

@@ -639,10 +639,9 @@ void UiSystem::SyncCanvas(Canvas& c) {
         c.size_ = {static_cast<float>(std::max(w, 0)) / s, static_cast<float>(std::max(h, 0)) / s};
         c.dirty_ = true;
     }
-    if (SortGroup* g = Graphics::Sprites().GetGroup(c.group_)) {
+    if (Graphics::Sprites().Alive(c.group_)) {
         const int id = Graphics::Layers().IdOf(c.sortingLayerName);
-        g->sortingLayer = id < 0 ? 0 : id;
-        g->sortingOrder = c.sortingOrder;
+        Graphics::Sprites().SetGroupKey(c.group_, id < 0 ? 0 : id, c.sortingOrder);
     }
     if (c.dirty_) RebuildCanvas(c);
     // Canvas units (y up, origin at the screen centre) to pixels (y down, top-left).

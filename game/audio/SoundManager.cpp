@@ -1,43 +1,34 @@
 #include "game/audio/SoundManager.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 #include "engine/audio/Audio.h"
+#include "engine/core/AsciiCase.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "game/core/CameraStatics.h"
 #include "game/device/MobileVibrate.h"
 #include "game/save/GamePrefs.h"
 #include "game/tools/AudioTools.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 namespace {
 
 constexpr std::string_view kPlaceholder = "Placeholder";
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
-    return true;
-}
-
 bool StartsWithPlaceholder(std::string_view s) {
     return s.size() >= kPlaceholder.size() &&
-           EqualsNoCase(s.substr(0, kPlaceholder.size()), kPlaceholder);
+           vl::EqualsIgnoreCaseAscii(s.substr(0, kPlaceholder.size()), kPlaceholder);
 }
 
 // The name behind a placeholder prefix, as a view into the same text.
 std::string_view StripPlaceholder(std::string_view s) {
     if (s.size() <= kPlaceholder.size()) return s.substr(s.size());
     std::string_view rest = s.substr(kPlaceholder.size());
-    if (!std::isalpha(static_cast<unsigned char>(rest.front()))) rest.remove_prefix(1);
+    if (vl::AsciiLower(rest.front()) < 'a' || vl::AsciiLower(rest.front()) > 'z')
+        rest.remove_prefix(1);
     return rest;
 }
 
@@ -48,33 +39,18 @@ std::string_view GroupOf(std::string_view s) {
 }
 
 float SafeDecibel(float linear) {
-    if (!std::isfinite(linear) || linear <= 0.0f) return vl::game::AudioTools::kSilenceDecibel;
-    return vl::game::AudioTools::LinearToDecibel(linear);
-}
-
-float Random01() {
-    vl::World* w = vl::World::Current();
-    return w ? w->random.Value() : 0.5f;
+    if (!std::isfinite(linear) || linear <= 0.0f) return game::AudioTools::kSilenceDecibel;
+    return game::AudioTools::LinearToDecibel(linear);
 }
 
 }  // namespace
-
-size_t SoundManager::NoCaseHash::operator()(std::string_view s) const {
-    size_t h = 1469598103934665603ull;
-    for (char c : s) h = (h ^ static_cast<unsigned char>(Lower(c))) * 1099511628211ull;
-    return h;
-}
-
-bool SoundManager::NoCaseEqual::operator()(std::string_view a, std::string_view b) const {
-    return EqualsNoCase(a, b);
-}
 
 void SoundManager::Reflect(vl::TypeBuilder<SoundManager>& b) {
     b.Field("soundResources", &SoundManager::soundResources)
         .Field("interfaceSource", &SoundManager::interfaceSource);
     b.Method("ResetVolume", &SoundManager::ResetVolume);
     // Runs after every other frame update, so the list of names played is cleared last.
-    b.UpdateOrder(1000000);
+    b.Band(vl::UpdateBand::RenderSync);
 }
 
 // ---- instance
@@ -199,7 +175,7 @@ vl::AudioClipPtr SoundManager::GetClip(const Sound& sound) {
     std::string_view name = sound.name;
     if (StartsWithPlaceholder(name)) name = StripPlaceholder(name);
     for (auto& clip : sounds)
-        if (clip && EqualsNoCase(clip->name, name)) return clip;
+        if (clip && vl::EqualsIgnoreCaseAscii(clip->name, name)) return clip;
     vl::Log::Warning(
         "Sound with name '" + sound.name + "' wasn't found in a sound resource in this scene.",
         gameObject());
@@ -280,7 +256,7 @@ void SoundManager::PlaySound(const Sound& sound, const glm::vec3& position, bool
     p.loop = false;
     p.spatialBlend = 1.0f;
     p.position = {position.x, position.y, -10.0f};
-    p.pitch = 0.95f + Random01() * 0.1f;
+    p.pitch = 0.95f + FrameTools::Random01() * 0.1f;
     const int group = isInteraction ? m->mixerInteractionsGroup : m->mixerSpacialAmbientGroup;
     p.group = group < 0 ? 0 : group;
     p.priority = isInteraction ? 128 : 130;
@@ -338,7 +314,7 @@ void SoundManager::SetZoom(float zoom) {
     if (!m || m->mixer.empty()) return;
     if (!std::isfinite(zoom)) return;
     zoom = std::clamp(zoom, 0.0f, 1.0f);
-    const float v = vl::game::AudioTools::LinearToDecibel(0.5f + zoom * 0.5f);
+    const float v = game::AudioTools::LinearToDecibel(0.5f + zoom * 0.5f);
     vl::AudioMixer& mx = vl::Audio::Mixer();
     mx.SetFloat("interactionsCutOff", 600.0f - zoom * 590.0f);
     mx.SetFloat("interactionsVolume", v);
@@ -393,7 +369,8 @@ int SoundManager::GetMixerGroup(std::string_view groupName) {
         const std::string& n = mx.GroupName(g);
         bool match = false;
         for (size_t i = 0; !match && i + groupName.size() <= n.size(); ++i)
-            match = EqualsNoCase(std::string_view(n).substr(i, groupName.size()), groupName);
+            match = vl::EqualsIgnoreCaseAscii(std::string_view(n).substr(i, groupName.size()),
+                                              groupName);
         if (!match) continue;
         if (first < 0) first = g;
         ++count;

@@ -13,6 +13,7 @@
 
 #include "engine/audio/AudioComponents.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/AsciiCase.h"
 #include "engine/core/World.h"
 #include "game/audio/AmbientMuteSlot.h"
 #include "game/audio/Sound.h"
@@ -24,14 +25,8 @@ class SoundManager : public vl::Behaviour {
     VL_TYPE(SoundManager, vl::Behaviour)
   public:
     // Case-insensitive keys for the clip groups, looked up by views without a copy.
-    struct NoCaseHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view s) const;
-    };
-    struct NoCaseEqual {
-        using is_transparent = void;
-        bool operator()(std::string_view a, std::string_view b) const;
-    };
+    using NoCaseHash = vl::AsciiNoCaseHash;
+    using NoCaseEqual = vl::AsciiNoCaseEqual;
     using GroupMap =
         std::unordered_map<std::string, std::vector<vl::AudioClipPtr>, NoCaseHash, NoCaseEqual>;
 

@@ -22,6 +22,7 @@
 #include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/save/GamePrefs.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
@@ -56,16 +57,6 @@ bool ScreenshotModifiersHeld() {
 int SystemMemoryMB() {
     return CameraControls::systemMemoryOverrideMB >= 0 ? CameraControls::systemMemoryOverrideMB
                                                        : SDL_GetSystemRAM();
-}
-
-float DeltaTime() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.deltaTime) : 0.0f;
-}
-
-float GameTime() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
 }
 
 bool Finite(const vl::Vec3& v) {
@@ -189,11 +180,16 @@ void CameraControls::Start() {
 }
 
 void CameraControls::LateUpdate() {
-    // The interface's resolution-or-orientation change, seen from here: the window size moved.
+    // The interface's resolution-or-orientation change, seen from here: the window size moved
+    // (a new resolution, an orientation, full screen on or off). The view's shape changed, so
+    // the zoom limits, the visible circle and the region the camera may roam are worked out
+    // again; the frame step below then keeps the camera inside the new region.
     if (vl::Screen::Width() != lastScreenW_ || vl::Screen::Height() != lastScreenH_) {
         lastScreenW_ = vl::Screen::Width();
         lastScreenH_ = vl::Screen::Height();
         UpdateOrthographicMinMax();
+        CalculateVisibleCircle();
+        UpdateCameraBounds();
     }
     FrameStep();
 }
@@ -201,7 +197,7 @@ void CameraControls::LateUpdate() {
 // ---------------------------------------------------------------- public operations
 
 void CameraControls::WaitForInteraction() {
-    lastWaitForInteractionTime = GameTime();
+    lastWaitForInteractionTime = static_cast<float>(FrameTools::Now());
     waitForInteraction = true;
     inertia = {0, 0, 0};
 }
@@ -455,8 +451,8 @@ void CameraControls::UpdateZoom(vl::Vec2 p) {
             ? 120.0f
             : 20.0f;
     const float f = ControllerInput() ? 0.25f : scrollSensitivity;
-    wantedOrthographicSize =
-        Clamp(s0 - k * delta * DeltaTime() * f, minimumOrthographicSize, maximumOrthographicSize);
+    wantedOrthographicSize = Clamp(s0 - k * delta * FrameTools::DeltaTime() * f,
+                                   minimumOrthographicSize, maximumOrthographicSize);
     if (!std::isfinite(wantedOrthographicSize)) wantedOrthographicSize = s0;
     ApplySize(wantedOrthographicSize);
     const vl::Vec3 w1 = World(p);
@@ -468,7 +464,7 @@ void CameraControls::UpdateZoom(vl::Vec2 p) {
 }
 
 vl::Vec3 CameraControls::GetMoveInertiaFromKeyboardOrJoystick() {
-    const float t = DeltaTime();
+    const float t = FrameTools::DeltaTime();
     vl::InputMap& act = Actions();
     vl::Vec3 r{act.GetAxis("Move Horizontal"), act.GetAxis("Move Vertical"), 0};
     if (ScreenshotModifiersHeld() || !Finite(r)) r = {0, 0, 0};
@@ -493,7 +489,7 @@ vl::Vec3 CameraControls::GetMoveInertiaFromKeyboardOrJoystick() {
     float g = v * 0.9f * (0.3f + 0.7f * z) + v * 0.1f;
     if (act.GetButton("Move Multiplier")) g *= 2;
     if (invertMoveDirection) g = -g;
-    const float now = GameTime();
+    const float now = static_cast<float>(FrameTools::Now());
     if (now > 1 && now - lastWaitForInteractionTime < 1) g *= (now - lastWaitForInteractionTime);
     return direction * g * t * 5.0f;
 }

@@ -218,7 +218,7 @@ void LevelManager::LoadLevel(std::string_view levelToLoad, float delay) {
     if (!keepLast) SaveGame::SetLastLevel(levelToLoad);
 
     if (vl::Platform::Family() == vl::PlatformFamily::IOS && leaving == showRateGameAfterLevel &&
-        Sett::ings && !Sett::ings->eventMode) {
+        Sett::ings && !Sett::ings->eventMode && !Sett::ings->enterpriseInstall) {
         const std::string rated = GamePrefs::GetString(PrefKeys::RatedGame, "1.0");
         const std::string version(vl::Platform::Version());
         if (rated.substr(0, 3) != version.substr(0, 3)) screenToShow = InBetweenScreen::Rate;

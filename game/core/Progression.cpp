@@ -9,17 +9,9 @@
 namespace game {
 namespace {
 
-std::string Str(std::string_view v) {
-    return std::string(v);
-}
-
-bool SameSet(const std::string& setString, TargetSet set) {
-    return setString == TargetSetName(set);
-}
-
 LevelSessionData& RecordOrNew(SaveStore& s, std::string_view levelName) {
     if (LevelSessionData* r = s.sessionData.GetData(levelName)) return *r;
-    s.sessionData.AddSessionData(LevelSessionData{Str(levelName)});
+    s.sessionData.AddSessionData(LevelSessionData{std::string(levelName)});
     return s.sessionData.levelSessions.back();
 }
 
@@ -38,7 +30,7 @@ int Progression::UnlockAmountForTargetCount(int targetCount) {
 }
 
 LevelSessionData Progression::NewLevelRecord(std::string_view levelName) {
-    LevelSessionData r{Str(levelName)};
+    LevelSessionData r{std::string(levelName)};
     r.unlocked = LevelManager::IsUnlockedLevel(levelName);
     return r;
 }
@@ -56,7 +48,7 @@ bool Progression::LevelCompleted(const SaveStore& s, std::string_view levelName,
     int total = 0;
     int found = 0;
     for (auto& t : s.findableData.findableData)
-        if (t.level == levelName && SameSet(t.setString, set)) {
+        if (t.level == levelName && t.IsOfSet(set)) {
             ++total;
             if (t.found) ++found;
         }
@@ -113,7 +105,7 @@ bool Progression::VerifyFindables(SaveStore& s, std::string_view levelName) {
     // Only records of the set being played can be checked against the registry, which
     // holds that set alone; records of the other sets stay as they are.
     const size_t removed = s.findableData.RemoveIf([&](const FindableData& r) {
-        if (r.level != levelName || !SameSet(r.setString, played)) return false;
+        if (r.level != levelName || !r.IsOfSet(played)) return false;
         if (TargetRegistry::FindByName(r.name)) return false;
         vl::Log::Info("Removing saved data for old target: " + r.name);
         return true;
@@ -197,7 +189,7 @@ bool Progression::Merge(FindableDataContainer& cur, LevelSessionDataContainer& c
 
 void Progression::ForceAllFoundInLevel(SaveStore& s, std::string_view levelName) {
     if (!LevelManager::HasLevel(levelName)) {
-        vl::Log::Error("Couldn't find a level named " + Str(levelName) +
+        vl::Log::Error("Couldn't find a level named " + std::string(levelName) +
                        " so couldn't unlock everything in it.");
         return;
     }
@@ -213,11 +205,11 @@ void Progression::ForceAllFoundInLevel(SaveStore& s, std::string_view levelName)
 void Progression::ForceAllFoundUntilLevel(SaveStore& s, std::string_view levelName) {
     const int index = LevelManager::IndexOf(levelName);
     if (index < 0) {
-        vl::Log::Error("Couldn't find a level named " + Str(levelName) +
+        vl::Log::Error("Couldn't find a level named " + std::string(levelName) +
                        " so couldn't unlock everything up to that point.");
         return;
     }
-    vl::Log::Info("Forcing everything up to " + Str(levelName) + " to unlock.");
+    vl::Log::Info("Forcing everything up to " + std::string(levelName) + " to unlock.");
     for (int i = 0; i <= index; ++i)
         ForceAllFoundInLevel(s, LevelManager::levelSequence[static_cast<size_t>(i)]);
     if (index + 1 < static_cast<int>(LevelManager::levelSequence.size()))
@@ -228,7 +220,7 @@ void Progression::ForceAllFoundUntilLevel(SaveStore& s, std::string_view levelNa
 void Progression::ForceAllFoundForSet(SaveStore& s, std::string_view set) {
     const LevelManager::Theme* theme = LevelManager::ThemeByName(set);
     if (!theme) {
-        vl::Log::Error("Couldn't find a set named " + Str(set) +
+        vl::Log::Error("Couldn't find a set named " + std::string(set) +
                        " so couldn't unlock everything in it.");
         return;
     }

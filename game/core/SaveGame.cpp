@@ -9,14 +9,6 @@
 namespace game {
 namespace {
 
-std::string Str(std::string_view v) {
-    return std::string(v);
-}
-
-bool SameSet(const std::string& setString, TargetSet set) {
-    return setString == TargetSetName(set);
-}
-
 bool EventMode() {
     return Sett::ings && Sett::ings->eventMode;
 }
@@ -97,13 +89,13 @@ void SaveGame::AddFindableData(std::string_view level, std::string_view name, Se
         vl::Log::Write(vl::LogLevel::Warning,
                        "Tried adding findable data while there is already an entry of this "
                        "findable in the data!",
-                       Str(level) + "/" + Str(name));
+                       std::string(level) + "/" + std::string(name));
         return;
     }
     FindableData r;
-    r.level = Str(level);
+    r.level = std::string(level);
     r.SetSet(set);
-    r.name = Str(name);
+    r.name = std::string(name);
     r.found = false;
     instance().findableData.AddFindableData(std::move(r));
 }
@@ -116,7 +108,7 @@ void SaveGame::SetFindableFound(std::string_view level, std::string_view name, b
     vl::Log::Write(vl::LogLevel::Warning,
                    "Tried setting the found state of a target without save data; nothing "
                    "changed.",
-                   Str(level) + "/" + Str(name));
+                   std::string(level) + "/" + std::string(name));
 }
 
 bool SaveGame::GetFindableFound(std::string_view level, std::string_view name) {
@@ -127,14 +119,14 @@ bool SaveGame::GetFindableFound(std::string_view level, std::string_view name) {
 int SaveGame::GetFindablesFoundCount(std::string_view levelName, Set set) {
     int n = 0;
     for (auto& r : instance().findableData.findableData)
-        if (r.level == levelName && SameSet(r.setString, set) && r.found) ++n;
+        if (r.level == levelName && r.IsOfSet(set) && r.found) ++n;
     return n;
 }
 
 int SaveGame::GetFindablesTotalCount(std::string_view levelName, Set set) {
     int n = 0;
     for (auto& r : instance().findableData.findableData)
-        if (r.level == levelName && SameSet(r.setString, set)) ++n;
+        if (r.level == levelName && r.IsOfSet(set)) ++n;
     return n;
 }
 
@@ -152,8 +144,8 @@ SaveGame::LevelSessionData* SaveGame::RecordOrWarn(std::string_view levelName,
     LevelSessionData* r = Record(levelName);
     if (!r)
         vl::Log::Write(vl::LogLevel::Warning,
-                       "Tried setting " + Str(what) + " of level " + Str(levelName) +
-                           ", which has no save data; nothing changed.",
+                       "Tried setting " + std::string(what) + " of level " +
+                           std::string(levelName) + ", which has no save data; nothing changed.",
                        levelName);
     return r;
 }
@@ -213,7 +205,7 @@ void SaveGame::SetCameraData(std::string_view levelName, vl::Vec3 cameraPosition
     if (!vl::IsFinite(cameraPosition) || !std::isfinite(orthographicSize)) {
         vl::Log::Write(vl::LogLevel::Warning,
                        "Ignored a camera view with a value that is not a finite number for level " +
-                           Str(levelName),
+                           std::string(levelName),
                        levelName);
         return;
     }
@@ -234,7 +226,7 @@ void SaveGame::AddTimeSpentInLevel(std::string_view levelName, float timeSpent) 
     if (!std::isfinite(timeSpent) || !std::isfinite(r->timeSpent + timeSpent)) {
         vl::Log::Write(
             vl::LogLevel::Warning,
-            "Ignored a time spent that is not a finite number for level " + Str(levelName),
+            "Ignored a time spent that is not a finite number for level " + std::string(levelName),
             levelName);
         return;
     }
@@ -260,7 +252,7 @@ void SaveGame::VerifyLevels() {
 void SaveGame::ResetLevel(std::string_view levelName, Set set) {
     SaveStore& s = instance();
     for (auto& t : s.findableData.findableData)
-        if (t.level == levelName && SameSet(t.setString, set)) t.found = false;
+        if (t.level == levelName && t.IsOfSet(set)) t.found = false;
     if (LevelSessionData* r = Record(levelName)) {
         r->challengeCompleted = false;
         r->cameraOrthographicSize = 0;
@@ -270,7 +262,7 @@ void SaveGame::ResetLevel(std::string_view levelName, Set set) {
 }
 
 void SaveGame::SetLastLevel(std::string_view levelName) {
-    instance().sessionData.lastLevelName = Str(levelName);
+    instance().sessionData.lastLevelName = std::string(levelName);
 }
 std::string SaveGame::GetLastLevel() {
     return instance().sessionData.lastLevelName;
@@ -286,10 +278,10 @@ SaveGame::Set SaveGame::GetLastTargetSet() {
 void SaveGame::AddAchievementToUnlock(std::string_view id) {
     auto& c = instance().achievementData;
     if (c.HasAchievementData(id)) {
-        vl::Log::Info("Achievement " + Str(id) + " already in save file");
+        vl::Log::Info("Achievement " + std::string(id) + " already in save file");
         return;
     }
-    c.AddAchievementData(AchievementData{Str(id)});
+    c.AddAchievementData(AchievementData{std::string(id)});
 }
 bool SaveGame::HasAchievementData(std::string_view id) {
     return instance().achievementData.HasAchievementData(id);

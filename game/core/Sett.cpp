@@ -15,7 +15,8 @@ void Sett::Reflect(vl::TypeBuilder<Sett>& b) {
         .Field("hideInterface", &Sett::hideInterface)
         .Field("enableLogHandler", &Sett::enableLogHandler)
         .Field("translationBuild", &Sett::translationBuild)
-        .Field("eventMode", &Sett::eventMode);
+        .Field("eventMode", &Sett::eventMode)
+        .Field("enterpriseInstall", &Sett::enterpriseInstall);
 }
 
 void Sett::Awake() {

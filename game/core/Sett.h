@@ -35,6 +35,8 @@ class Sett : public vl::Behaviour {
     bool enableLogHandler = true;
     bool translationBuild = false;
     bool eventMode = false;
+    // An enterprise (in-house) install: no store to rate the game in, so never ask.
+    bool enterpriseInstall = false;
 
     static void Reflect(vl::TypeBuilder<Sett>& b);
     void Awake() override;

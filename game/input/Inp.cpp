@@ -63,7 +63,8 @@ bool Inp::DeviceSupportsTouch() {
 void Inp::Reflect(vl::TypeBuilder<Inp>& b) {
     b.Field("_touchEnabled", &Inp::_touchEnabled).Field("_mouseEnabled", &Inp::_mouseEnabled);
     // Samples before every reader of the frame.
-    b.UpdateOrder(-1000);
+    // After the event system, whose pointer-over-interface answers it reads.
+    b.Band(vl::UpdateBand::Input, 1);
 }
 
 void Inp::Awake() {
@@ -122,6 +123,13 @@ void Inp::Update() {
     if (mouseEnabled() && Raw().GetTouchCount() == 0) {
         RemoveEndedMouse();
         UpdateMouse();
+    }
+    // On the television box a press starts with the remote's click, wherever the finger
+    // already rests on its touch area: the press's start is stamped here, while sampling,
+    // so that no reader's query changes the record.
+    if (IsTv() && vl::Input::Actions().GetButtonDown(tvRemoteClickAction)) {
+        const vl::Touch& t = Raw().GetTouch(0);
+        inputStart[t.fingerId] = {t.position, Now()};
     }
 }
 
@@ -256,14 +264,10 @@ const vl::Touch& Inp::TouchList::operator[](int index) const {
 
 // ---------------------------------------------------------------- first pointer
 
-bool Inp::firstDown() {
+bool Inp::firstDown() const {
     const vl::InputState& s = Raw();
-    if (IsTv()) {
-        if (!vl::Input::Actions().GetButtonDown(tvRemoteClickAction)) return false;
-        const vl::Touch& t = s.GetTouch(0);
-        inputStart[t.fingerId] = {t.position, Now()};
-        return true;
-    }
+    // The press itself was stamped when the frame was sampled.
+    if (IsTv()) return vl::Input::Actions().GetButtonDown(tvRemoteClickAction);
     if (touchEnabled() && s.GetTouchCount() > 0)
         return s.GetTouch(0).phase == vl::TouchPhase::Began;
     if (mouseEnabled())

@@ -78,7 +78,7 @@ class Inp : public vl::Behaviour {
 
     // ---- the first pointer
     bool any() const { return !inputStart.empty(); }
-    bool firstDown();
+    bool firstDown() const;
     bool firstUp() const;
     bool firstQuickTap() const;
     bool firstIsPastQuickTap() const;

@@ -13,6 +13,7 @@
 #include "game/input/ControllerPointer.h"
 #include "game/input/Inp.h"
 #include "game/scene/SpriteSwapAnimator.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
@@ -20,11 +21,6 @@ namespace {
 
 // Room for the triggers of one press before the lists would grow.
 constexpr size_t kReservedTriggers = 64;
-
-double Now() {
-    vl::World* w = vl::World::Current();
-    return w ? w->time.time : 0.0;
-}
 
 }  // namespace
 
@@ -105,7 +101,7 @@ void InteractionManager::Update() {
         vl::InputMap& actions = vl::Input::Actions();
         down = actions.GetButtonDown(tapAction);
         up = actions.GetButtonUp(tapAction);
-        quickTap = Now() - static_cast<double>(tapStartTime) < kControllerQuickTap;
+        quickTap = FrameTools::Now() - static_cast<double>(tapStartTime) < kControllerQuickTap;
         if (waitForUpAfterUiInteraction) {
             if (up) {
                 waitForUpAfterUiInteraction = false;
@@ -126,7 +122,7 @@ void InteractionManager::Update() {
     }
 
     if (!overUi && down && canInteract) {
-        tapStartTime = static_cast<float>(Now());
+        tapStartTime = static_cast<float>(FrameTools::Now());
         triggered.clear();
         triggersOnDown.clear();
         CheckTriggerDown(position);

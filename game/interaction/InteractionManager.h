@@ -12,6 +12,7 @@
 
 #include "engine/core/World.h"
 #include "game/audio/Sound.h"
+#include "game/input/Inp.h"
 #include "game/interaction/TriggerBehaviour.h"
 
 namespace vl {
@@ -37,7 +38,8 @@ class InteractionManager : public vl::Behaviour {
     static constexpr int kMaxHits = 10;
     static constexpr float kRayDistance = 100;
     // A controller press counts as a quick tap when released sooner than this.
-    static constexpr float kControllerQuickTap = 0.4f;
+    // A controller press is a quick tap on the same time limit as a pointer.
+    static constexpr float kControllerQuickTap = Inp::timeToRegisterAsQuickTap;
     static constexpr const char* tapAction = "Tap";
 
     static inline vl::Ref<InteractionManager> instance;

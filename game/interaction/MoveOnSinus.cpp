@@ -64,11 +64,15 @@ void MoveOnSinus::Update() {
         }
     }
     const vl::Vec3 base = moveRelative ? myTransform->localPosition() : localPosition;
-    vl::Vec3 next = base + (std::sin(kTwoPi * p) - std::sin(kTwoPi * value)) * dir;
+    const float previous = value == sinePhase_ ? sineOfPhase_ : std::sin(kTwoPi * value);
+    const float sine = std::sin(kTwoPi * p);
+    vl::Vec3 next = base + (sine - previous) * dir;
     next.z = 0;
     myTransform->SetLocalPosition(next);
     localPosition = next;
     SetCurrentValue(p);
+    sinePhase_ = p;
+    sineOfPhase_ = sine;
 }
 
 void MoveOnSinus::SetSpeedMultiplier(float mult) {

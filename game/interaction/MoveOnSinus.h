@@ -2,6 +2,8 @@
 // Bobs its object back and forth along one direction on a sine curve; the value is the
 // phase 0..1. It moves by the change of the sine each frame, so with moveRelative other
 // movers may act on the same object.
+#include <limits>
+
 #include "game/scene/ValueBehaviour.h"
 
 namespace vl {
@@ -34,6 +36,12 @@ class MoveOnSinus : public ValueBehaviour {
 
     void SetSpeedMultiplier(float mult);
     void SetSpeedMultiplierInverted(float mult);
+
+  private:
+    // The sine of the phase the last frame ended on: the next frame's previous sine, as
+    // long as nothing else set the value in between.
+    float sinePhase_ = std::numeric_limits<float>::quiet_NaN();
+    float sineOfPhase_ = 0;
 };
 
 }  // namespace game

@@ -25,8 +25,7 @@ void SlideManual::Awake() {
         vl::Log::Warning(
             "Both points on this slider are on the same position! That can't be right...",
             gameObject());
-    const vl::Vec2 nearest =
-        vl::game::MathVector::ClosestPointOnLine(point1Green, point0Red, {0, 0});
+    const vl::Vec2 nearest = game::MathVector::ClosestPointOnLine(point1Green, point0Red, {0, 0});
     offsetToLine = {nearest, 0};
     // With both points together there is no line to measure on; 0 rather than NaN.
     float v = length > 0 ? glm::length(nearest - point0Red) / length : 0;

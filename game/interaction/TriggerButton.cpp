@@ -1,15 +1,11 @@
 #include "game/interaction/TriggerButton.h"
 
 #include "engine/render/RenderComponents.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
-namespace {
-float Now() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
-}
-}  // namespace
+namespace {}  // namespace
 
 void TriggerButton::Reflect(vl::TypeBuilder<TriggerButton>& b) {
     b.Field("OnButtonPress", &TriggerButton::OnButtonPress)
@@ -30,7 +26,7 @@ void TriggerButton::Awake() {
 }
 
 float TriggerButton::SinceDown() const {
-    return Now() - pressDownTime;
+    return static_cast<float>(FrameTools::Now()) - pressDownTime;
 }
 
 bool TriggerButton::TriggerDown() {
@@ -39,7 +35,7 @@ bool TriggerButton::TriggerDown() {
     // under the finger); it is one press, so it clicks, fires and sinks once.
     if (isHeld) return true;
     isHeld = true;
-    pressDownTime = Now();
+    pressDownTime = static_cast<float>(FrameTools::Now());
     SetVisuals(true);
     if (invokeOnDown) OnButtonPress.Invoke();
     soundOnDown.PlayInWorld(transform()->position());

@@ -17,9 +17,6 @@ namespace game {
 
 namespace {
 
-using vl::game::MathFloat;
-using vl::game::MathVector;
-
 bool ControllerInput() {
     return ApplicationManager::currentInputType == InputType::Controller;
 }

@@ -20,6 +20,8 @@ struct FindableData {
     std::string name = "undefined";
     bool found = false;
     TargetSet set() const { return TargetSetFromName(setString); }
+    // Whether the record belongs to that set by its stored name (an unknown name to none).
+    bool IsOfSet(TargetSet s) const { return setString == TargetSetName(s); }
     void SetSet(TargetSet s) { setString = TargetSetName(s); }
 };
 

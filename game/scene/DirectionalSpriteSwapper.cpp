@@ -1,6 +1,7 @@
 #include "game/scene/DirectionalSpriteSwapper.h"
 
 #include "game/scene/MoveDirectionSource.h"
+#include "game/scene/Vehicle.h"
 
 #include <cmath>
 
@@ -16,11 +17,11 @@ void DirectionalSpriteSwapper::Reflect(vl::TypeBuilder<DirectionalSpriteSwapper>
 }
 
 int DirectionalSpriteSwapper::PickFor(vl::Vec2 moveDirection) const {
-    const float m = vl::game::MathVector::ToAngle(moveDirection);
+    const float m = game::MathVector::ToAngle(moveDirection);
     int best = -1;
     float bestScore = 360.0f;
     for (size_t i = 0; i < sprites.size(); ++i) {
-        const float a = vl::game::MathVector::ToAngle(sprites[i].direction);
+        const float a = game::MathVector::ToAngle(sprites[i].direction);
         float d = std::fmod(a - (m - 180.0f), 360.0f);
         if (d < 0) d += 360.0f;
         if (d >= 360.0f) d -= 360.0f;
@@ -39,8 +40,12 @@ void DirectionalSpriteSwapper::UpdateDirection() {
         return;
     }
     vl::Vec2 dir{0.0f, 0.0f};
-    if (const auto* source = GetComponent<MoveDirectionSource>())
+    if (const auto* source = GetComponent<MoveDirectionSource>()) {
         if (auto d = source->MoveDirection()) dir = *d;
+    } else if (const auto* bezier = GetComponent<VehicleBezier>()) {
+        // A Bézier vehicle publishes its path parameter as a value, so it is not a source.
+        dir = bezier->GetMoveDirection();
+    }
     const int i = PickFor(dir);
     vl::SpriteRenderer* r = spriteRenderer.get();
     if (i < 0 || !r) return;

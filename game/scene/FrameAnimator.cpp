@@ -75,7 +75,7 @@ void FrameAnimator::ShuffleSprites() {
     bool allSame = true;
     for (const auto& f : frames) allSame = allSame && f == formerLast;
     if (allSame) return;
-    vl::Random& random = vl::game::ListTools::Generator();
+    vl::Random& random = game::ListTools::Generator();
     // Passes repeat until the first frame differs from the one shown last, so the loop
     // boundary never shows one frame twice; the cap only guards against a broken generator.
     for (int pass = 0; pass < 1000; ++pass) {

@@ -1,14 +1,10 @@
 #include "game/scene/ImageSwapAnimator.h"
 
 #include "engine/core/Log.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
-namespace {
-float Random01() {
-    vl::World* w = vl::World::Current();
-    return w ? w->random.Value() : 0.0f;
-}
-}  // namespace
+namespace {}  // namespace
 
 void ImageSwapAnimator::Reflect(vl::TypeBuilder<ImageSwapAnimator>& b) {
     b.Method("Play", &ImageSwapAnimator::Play).Method("Reset", &ImageSwapAnimator::Reset);
@@ -24,7 +20,7 @@ void ImageSwapAnimator::OnEnable() {
     if (playing) Play();
     if (playing) {
         if (randomTimeOffset && framesPerSecond > 0)
-            timer = Random01() * (1.0f / static_cast<float>(framesPerSecond));
+            timer = FrameTools::Random01() * (1.0f / static_cast<float>(framesPerSecond));
     } else if (setFirstFrameOnEnable) {
         Show(currentFrame);
     }
@@ -61,7 +57,7 @@ void ImageSwapAnimator::Update() {
             currentFrame = count > 0 ? count - 1 : 0;
         } else {
             currentFrame = 0;
-            if (randomTimeBetweenLoop) timer -= Random01() * maxTimeBetweenLoop;
+            if (randomTimeBetweenLoop) timer -= FrameTools::Random01() * maxTimeBetweenLoop;
         }
         if (randomFrameOrder) ShuffleSprites();
     }

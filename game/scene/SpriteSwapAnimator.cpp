@@ -3,17 +3,11 @@
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "game/tools/FrameTools.h"
 #include "game/tools/ListTools.h"
 
 namespace game {
-namespace {
-
-float Random01() {
-    vl::World* w = vl::World::Current();
-    return w ? w->random.Value() : 0.0f;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void SpriteSwapAnimator::Reflect(vl::TypeBuilder<SpriteSwapAnimator>& b) {
     b.Field("spriteRenderer", &SpriteSwapAnimator::spriteRenderer)
@@ -67,7 +61,7 @@ void SpriteSwapAnimator::Play() {
     // 1 / fps, written so a zero rate gives a delay of 0 rather than 1 / inf.
     delay = framesPerSecond >= 1 ? 1.0f / static_cast<float>(framesPerSecond)
                                  : static_cast<float>(-framesPerSecond);
-    timer = randomTimeOffset ? Random01() * delay : 0.0f;
+    timer = randomTimeOffset ? FrameTools::Random01() * delay : 0.0f;
     currentFrame = 0;
     SetCurrentValue(1);
     playing = true;
@@ -93,11 +87,11 @@ void SpriteSwapAnimator::Update() {
             return;
         }
         currentFrame = 0;
-        if (randomTimeBetweenLoop) timer -= Random01() * maxTimeBetweenLoop;
+        if (randomTimeBetweenLoop) timer -= FrameTools::Random01() * maxTimeBetweenLoop;
     }
     Show(currentFrame);
     if (randomlyFlipX)
-        if (vl::SpriteRenderer* r = Renderer()) r->flipX = Random01() > 0.5f;
+        if (vl::SpriteRenderer* r = Renderer()) r->flipX = FrameTools::Random01() > 0.5f;
 }
 
 void SpriteSwapAnimator::Stop() {

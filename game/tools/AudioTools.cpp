@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vl::game {
+namespace game {
 
 float AudioTools::LinearToDecibel(float linear) {
     if (linear == 0.0f) return kSilenceDecibel;
@@ -13,4 +13,4 @@ float AudioTools::DecibelToLinear(float dB) {
     return std::pow(10.0f, dB / 20.0f);
 }
 
-}  // namespace vl::game
+}  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // Conversions between linear gain and decibels.
 
-namespace vl::game {
+namespace game {
 
 class AudioTools {
   public:
@@ -16,4 +16,4 @@ class AudioTools {
     static float DecibelToLinear(float dB);
 };
 
-}  // namespace vl::game
+}  // namespace game

@@ -1,9 +1,9 @@
 #include "game/tools/ColorTools.h"
 
-namespace vl::game {
+namespace game {
 
-Color ColorTools::WithAlpha(Color c, float a) {
+vl::Color ColorTools::WithAlpha(vl::Color c, float a) {
     return {c.r, c.g, c.b, a};
 }
 
-}  // namespace vl::game
+}  // namespace game

@@ -5,15 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
-namespace vl::game {
+namespace game {
 
 // A sprite renderer component as the colour helpers need it: either a SetColor operation or a
 // plain `color` field.
 template <class R>
-concept ColorableRenderer = requires(R& r, Color c) {
+concept ColorableRenderer = requires(R& r, vl::Color c) {
     r.SetColor(c);
 }
-|| requires(R& r, Color c) {
+|| requires(R& r, vl::Color c) {
     r.color = c;
 };
 
@@ -21,12 +21,12 @@ class ColorTools {
   public:
     ColorTools() = delete;
 
-    static Color WithAlpha(Color c, float a);
+    static vl::Color WithAlpha(vl::Color c, float a);
 
     // Sets `color` on every Renderer on parent and on its active descendants (renderers of
     // inactive objects keep theirs). Renderer is the sprite renderer component type.
     template <ColorableRenderer Renderer>
-    static void SetSpriteColorChildren(const GameObject* parent, Color color) {
+    static void SetSpriteColorChildren(const vl::GameObject* parent, vl::Color color) {
         if (!parent) return;
         std::vector<Renderer*> renderers;
         parent->GetComponentsInChildren(renderers, false);
@@ -39,4 +39,4 @@ class ColorTools {
     }
 };
 
-}  // namespace vl::game
+}  // namespace game

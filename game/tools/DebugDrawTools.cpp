@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 
-namespace vl::game {
+namespace game {
 
 namespace {
 
@@ -26,52 +26,55 @@ bool HasRoom(std::size_t size) {
     Frame& f = Current();
     if (!f.warned) {
         f.warned = true;
-        Log::Write(LogLevel::Warning,
-                   "Debug overlay list is full; further shapes are dropped until it is cleared",
-                   "DebugDrawTools");
+        vl::Log::Write(vl::LogLevel::Warning,
+                       "Debug overlay list is full; further shapes are dropped until it is cleared",
+                       "DebugDrawTools");
     }
     return false;
 }
 
-void AddLine(Vec3 from, Vec3 to, Color color) {
+void AddLine(vl::Vec3 from, vl::Vec3 to, vl::Color color) {
     Frame& f = Current();
     if (HasRoom(f.lines.size())) f.lines.push_back({from, to, color});
 }
 
 // The axis the head strokes turn about: perpendicular to the shaft and as close to the view
 // axis (+z) as possible, so a shaft in the drawing's plane gets its head in that plane.
-Vec3 TurnAxis(Vec3 unit) {
-    Vec3 axis = Vec3(0, 0, 1) - unit * unit.z;
-    if (glm::dot(axis, axis) < 1e-8f) axis = Vec3(1, 0, 0) - unit * unit.x;
+vl::Vec3 TurnAxis(vl::Vec3 unit) {
+    vl::Vec3 axis = vl::Vec3(0, 0, 1) - unit * unit.z;
+    if (glm::dot(axis, axis) < 1e-8f) axis = vl::Vec3(1, 0, 0) - unit * unit.x;
     return glm::normalize(axis);
 }
 
-void DrawShaft(Vec3 position, Vec3 direction, float size, float turnDegrees, Color color) {
+void DrawShaft(vl::Vec3 position, vl::Vec3 direction, float size, float turnDegrees,
+               vl::Color color) {
     Frame& f = Current();
     if (!f.enabled) return;
     if (glm::dot(direction, direction) < 1e-12f) {
         if (HasRoom(f.spheres.size())) f.spheres.push_back({position, 0.25f * size, color});
         return;
     }
-    const Vec3 half = direction * 0.5f * size;
-    const Vec3 tip = position + half;
+    const vl::Vec3 half = direction * 0.5f * size;
+    const vl::Vec3 tip = position + half;
     AddLine(position - half, tip, color);
-    const Vec3 unit = glm::normalize(direction);
-    const Vec3 axis = TurnAxis(unit);
+    const vl::Vec3 unit = glm::normalize(direction);
+    const vl::Vec3 axis = TurnAxis(unit);
     const float stroke = 0.25f * size;
     for (float degrees : {turnDegrees, 360.0f - turnDegrees}) {
-        const Vec3 turned = glm::angleAxis(glm::radians(degrees), axis) * unit;
+        const vl::Vec3 turned = glm::angleAxis(glm::radians(degrees), axis) * unit;
         AddLine(tip, tip + turned * stroke, color);
     }
 }
 
 }  // namespace
 
-void DebugDrawTools::DrawDebugArrow(Vec3 position, Vec3 direction, float size, Color color) {
+void DebugDrawTools::DrawDebugArrow(vl::Vec3 position, vl::Vec3 direction, float size,
+                                    vl::Color color) {
     DrawShaft(position, direction, size, 150.0f, color);
 }
 
-void DebugDrawTools::DrawDebugStop(Vec3 position, Vec3 direction, float size, Color color) {
+void DebugDrawTools::DrawDebugStop(vl::Vec3 position, vl::Vec3 direction, float size,
+                                   vl::Color color) {
     DrawShaft(position, direction, size, 90.0f, color);
 }
 
@@ -106,4 +109,4 @@ void DebugDrawTools::Clear() {
     f.warned = false;
 }
 
-}  // namespace vl::game
+}  // namespace game

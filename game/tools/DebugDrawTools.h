@@ -11,18 +11,18 @@
 
 #include "engine/core/Math.h"
 
-namespace vl::game {
+namespace game {
 
 struct DebugLine {
-    Vec3 from{0.0f};
-    Vec3 to{0.0f};
-    Color color;
+    vl::Vec3 from{0.0f};
+    vl::Vec3 to{0.0f};
+    vl::Color color;
 };
 
 struct DebugSphere {
-    Vec3 center{0.0f};
+    vl::Vec3 center{0.0f};
     float radius = 0.0f;
-    Color color;
+    vl::Color color;
 };
 
 class DebugDrawTools {
@@ -35,11 +35,11 @@ class DebugDrawTools {
     // A shaft through position along direction, size long, with two head strokes of
     // 0.25 * size at the tip turned 150 and 210 degrees from the shaft. A zero direction
     // records a wire sphere of radius 0.25 * size at position instead.
-    static void DrawDebugArrow(Vec3 position, Vec3 direction, float size,
-                               Color color = Color::White());
+    static void DrawDebugArrow(vl::Vec3 position, vl::Vec3 direction, float size,
+                               vl::Color color = vl::Color::White());
     // The same shaft ending in a bar across the tip (strokes turned 90 and 270 degrees).
-    static void DrawDebugStop(Vec3 position, Vec3 direction, float size,
-                              Color color = Color::White());
+    static void DrawDebugStop(vl::Vec3 position, vl::Vec3 direction, float size,
+                              vl::Color color = vl::Color::White());
 
     static void SetEnabled(bool enabled);
     static bool Enabled();
@@ -49,4 +49,4 @@ class DebugDrawTools {
     static void Clear();
 };
 
-}  // namespace vl::game
+}  // namespace game

@@ -1,10 +1,10 @@
 #include "game/tools/EventTools.h"
 
-namespace vl::game {
+namespace game {
 
-bool EventTools::HasListener(const ScriptEvent& e, std::string_view className,
+bool EventTools::HasListener(const vl::ScriptEvent& e, std::string_view className,
                              std::string_view methodName) {
     return e.HasListener(className, methodName);
 }
 
-}  // namespace vl::game
+}  // namespace game

@@ -4,7 +4,7 @@
 
 #include "engine/core/ScriptEvent.h"
 
-namespace vl::game {
+namespace game {
 
 class EventTools {
   public:
@@ -13,8 +13,8 @@ class EventTools {
     // True when an authored callback of e targets an object whose text form ("name (Type)")
     // contains className and calls exactly methodName. Listeners added by code are not
     // looked at, and callbacks whose target is gone never match.
-    static bool HasListener(const ScriptEvent& e, std::string_view className,
+    static bool HasListener(const vl::ScriptEvent& e, std::string_view className,
                             std::string_view methodName);
 };
 
-}  // namespace vl::game
+}  // namespace game

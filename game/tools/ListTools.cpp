@@ -2,12 +2,12 @@
 
 #include <chrono>
 
-namespace vl::game {
+namespace game {
 
-Random& ListTools::Generator() {
-    static Random random(
+vl::Random& ListTools::Generator() {
+    static vl::Random random(
         static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()));
     return random;
 }
 
-}  // namespace vl::game
+}  // namespace game

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 
-namespace vl::game {
+namespace game {
 
 class ListTools {
   public:
@@ -18,7 +18,7 @@ class ListTools {
     // The one generator every Shuffle draws from. It is seeded once per process from the
     // clock; SetSeed makes the following shuffles repeatable (tests, replays). The game runs
     // on one thread, so the shared generator needs no lock.
-    static Random& Generator();
+    static vl::Random& Generator();
     static void SetSeed(uint64_t seed) { Generator().Seed(seed); }
 
     // Forward Fisher-Yates: element i swaps with one drawn uniformly from i..count-1.
@@ -26,7 +26,7 @@ class ListTools {
     static void Shuffle(List& list) {
         const std::size_t count = std::size(list);
         if (count < 2) return;
-        Random& random = Generator();
+        vl::Random& random = Generator();
         for (std::size_t i = 0; i < count; ++i) {
             const auto j = static_cast<std::size_t>(
                 random.Range(static_cast<int>(i), static_cast<int>(count)));
@@ -40,10 +40,10 @@ class ListTools {
     static void Swap(List& list, int i, int j) {
         const auto count = static_cast<long long>(std::size(list));
         if (i < 0 || j < 0 || i >= count || j >= count) {
-            Log::Write(LogLevel::Warning,
-                       "Swap of " + std::to_string(i) + " and " + std::to_string(j) +
-                           " in a list of " + std::to_string(count) + " ignored",
-                       "ListTools.Swap");
+            vl::Log::Write(vl::LogLevel::Warning,
+                           "Swap of " + std::to_string(i) + " and " + std::to_string(j) +
+                               " in a list of " + std::to_string(count) + " ignored",
+                           "ListTools.Swap");
             return;
         }
         using std::swap;
@@ -72,4 +72,4 @@ class ListTools {
     }
 };
 
-}  // namespace vl::game
+}  // namespace game

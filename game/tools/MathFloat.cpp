@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vl::game {
+namespace game {
 
 namespace {
 float Clamp01(float v) {
@@ -40,4 +40,4 @@ float MathFloat::ClampAngle(float angle, float min, float max, float baseAngle) 
     return r + 360.0f + baseAngle;
 }
 
-}  // namespace vl::game
+}  // namespace game

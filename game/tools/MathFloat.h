@@ -1,7 +1,7 @@
 #pragma once
 // Angle and easing helpers on plain floats. Angles are in degrees.
 
-namespace vl::game {
+namespace game {
 
 class MathFloat {
   public:
@@ -19,4 +19,4 @@ class MathFloat {
     static float ClampAngle(float angle, float min, float max, float baseAngle);
 };
 
-}  // namespace vl::game
+}  // namespace game

@@ -7,21 +7,22 @@
 #include "engine/core/Log.h"
 #include "game/tools/MathFloat.h"
 
-namespace vl::game {
+namespace game {
 
 namespace {
 
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 constexpr float kRadToDeg = 57.29578f;
 
-void Report(LogLevel level, const std::string& text, const GameObject* context, const char* where) {
+void Report(vl::LogLevel level, const std::string& text, const vl::GameObject* context,
+            const char* where) {
     if (context) {
-        if (level == LogLevel::Error)
-            Log::Error(text, context);
+        if (level == vl::LogLevel::Error)
+            vl::Log::Error(text, context);
         else
-            Log::Warning(text, context);
+            vl::Log::Warning(text, context);
     } else {
-        Log::Write(level, text, where);
+        vl::Log::Write(level, text, where);
     }
 }
 
@@ -32,7 +33,7 @@ std::string Num(float v) {
 }
 
 // Parameter of the projection of point onto the line; 0 for a line of zero length.
-float ProjectionParameter(Vec2 lineStart, Vec2 lineEnd, Vec2 point, Vec2& d) {
+float ProjectionParameter(vl::Vec2 lineStart, vl::Vec2 lineEnd, vl::Vec2 point, vl::Vec2& d) {
     d = lineEnd - lineStart;
     const float len2 = glm::dot(d, d);
     if (len2 == 0.0f) return 0.0f;
@@ -41,58 +42,59 @@ float ProjectionParameter(Vec2 lineStart, Vec2 lineEnd, Vec2 point, Vec2& d) {
 
 }  // namespace
 
-Vec2 MathVector::SetMagnitude(Vec2 v, float magnitude) {
+vl::Vec2 MathVector::SetMagnitude(vl::Vec2 v, float magnitude) {
     const float len = glm::length(v);
     if (len <= 0.00001f) return {0.0f, 0.0f};
     return v / len * magnitude;
 }
 
-Vec2 MathVector::ToVector2(float angle) {
+vl::Vec2 MathVector::ToVector2(float angle) {
     const float a = angle * kDegToRad;
     return {std::sin(a), std::cos(a)};
 }
 
-Vec3 MathVector::ToVector3(float angle) {
+vl::Vec3 MathVector::ToVector3(float angle) {
     const float a = angle * kDegToRad;
     return {std::sin(a), std::cos(a), 0.0f};
 }
 
-float MathVector::ToAngle(Vec2 direction) {
+float MathVector::ToAngle(vl::Vec2 direction) {
     return std::atan2(direction.y, direction.x) * kRadToDeg;
 }
 
-float MathVector::ToAngle(Vec3 direction) {
+float MathVector::ToAngle(vl::Vec3 direction) {
     return std::atan2(direction.y, direction.x) * kRadToDeg;
 }
 
-float MathVector::DistanceSqrt(Vec2 a, Vec2 b) {
-    const Vec2 d = a - b;
+float MathVector::DistanceSqrt(vl::Vec2 a, vl::Vec2 b) {
+    const vl::Vec2 d = a - b;
     return d.x * d.x + d.y * d.y;
 }
 
-float MathVector::DistanceSqrt(Vec3 a, Vec3 b) {
-    const Vec3 d = a - b;
+float MathVector::DistanceSqrt(vl::Vec3 a, vl::Vec3 b) {
+    const vl::Vec3 d = a - b;
     return d.x * d.x + d.y * d.y + d.z * d.z;
 }
 
-std::vector<Vec3> MathVector::ToVector3Array(std::span<const Vec2> vectors) {
-    std::vector<Vec3> out;
+std::vector<vl::Vec3> MathVector::ToVector3Array(std::span<const vl::Vec2> vectors) {
+    std::vector<vl::Vec3> out;
     out.reserve(vectors.size());
-    for (const Vec2& v : vectors) out.push_back({v.x, v.y, 0.0f});
+    for (const vl::Vec2& v : vectors) out.push_back({v.x, v.y, 0.0f});
     return out;
 }
 
-std::vector<Vec3> MathVector::StepsTo(Vec3 v, Vec3 b, float stepSize, const GameObject* context) {
-    std::vector<Vec3> out;
+std::vector<vl::Vec3> MathVector::StepsTo(vl::Vec3 v, vl::Vec3 b, float stepSize,
+                                          const vl::GameObject* context) {
+    std::vector<vl::Vec3> out;
     StepsTo(v, b, stepSize, out, context);
     return out;
 }
 
-void MathVector::StepsTo(Vec3 v, Vec3 b, float stepSize, std::vector<Vec3>& out,
-                         const GameObject* context) {
+void MathVector::StepsTo(vl::Vec3 v, vl::Vec3 b, float stepSize, std::vector<vl::Vec3>& out,
+                         const vl::GameObject* context) {
     out.clear();
     if (!(stepSize > 0.0f) || !std::isfinite(stepSize)) {
-        Report(LogLevel::Warning,
+        Report(vl::LogLevel::Warning,
                "StepsTo needs a positive step size, got " + Num(stepSize) +
                    "; answering only the target",
                context, "MathVector.StepsTo");
@@ -102,7 +104,7 @@ void MathVector::StepsTo(Vec3 v, Vec3 b, float stepSize, std::vector<Vec3>& out,
     const float distance = glm::length(b - v);
     const float steps = std::floor(distance / stepSize);
     if (!std::isfinite(steps) || steps > static_cast<float>(kMaxSteps)) {
-        Report(LogLevel::Warning,
+        Report(vl::LogLevel::Warning,
                "StepsTo over a distance of " + Num(distance) + " in steps of " + Num(stepSize) +
                    " would make too many points; answering only the "
                    "target",
@@ -115,12 +117,13 @@ void MathVector::StepsTo(Vec3 v, Vec3 b, float stepSize, std::vector<Vec3>& out,
         out.push_back(b);
         return;
     }
-    const Vec3 direction = (b - v) / distance;
+    const vl::Vec3 direction = (b - v) / distance;
     out.reserve(static_cast<size_t>(n));
     for (int k = 1; k <= n; ++k) out.push_back(v + direction * stepSize * static_cast<float>(k));
 }
 
-Vec3 MathVector::HermiteInterpolation(Vec3 fromV, Vec3 toV, float t, float m0, float m1) {
+vl::Vec3 MathVector::HermiteInterpolation(vl::Vec3 fromV, vl::Vec3 toV, float t, float m0,
+                                          float m1) {
     float s = MathFloat::HermiteInterpolation(0.0f, 1.0f, t, m0, m1);
     if (s < 0.0f)
         s = 0.0f;
@@ -129,22 +132,23 @@ Vec3 MathVector::HermiteInterpolation(Vec3 fromV, Vec3 toV, float t, float m0, f
     return fromV + (toV - fromV) * s;
 }
 
-Vec2 MathVector::ClosestPointOnLineSegment(Vec2 lineStart, Vec2 lineEnd, Vec2 point) {
-    Vec2 d;
+vl::Vec2 MathVector::ClosestPointOnLineSegment(vl::Vec2 lineStart, vl::Vec2 lineEnd,
+                                               vl::Vec2 point) {
+    vl::Vec2 d;
     const float t = ProjectionParameter(lineStart, lineEnd, point, d);
     if (t < 0.0f) return lineStart;
     if (t > 1.0f) return lineEnd;
     return lineStart + t * d;
 }
 
-Vec2 MathVector::ClosestPointOnLine(Vec2 lineStart, Vec2 lineEnd, Vec2 point) {
-    Vec2 d;
+vl::Vec2 MathVector::ClosestPointOnLine(vl::Vec2 lineStart, vl::Vec2 lineEnd, vl::Vec2 point) {
+    vl::Vec2 d;
     const float t = ProjectionParameter(lineStart, lineEnd, point, d);
     return lineStart + t * d;
 }
 
-Vec2 MathVector::LineIntersection(Vec2 line1Start, Vec2 line1End, Vec2 line2Start, Vec2 line2End,
-                                  const GameObject* context) {
+vl::Vec2 MathVector::LineIntersection(vl::Vec2 line1Start, vl::Vec2 line1End, vl::Vec2 line2Start,
+                                      vl::Vec2 line2End, const vl::GameObject* context) {
     const float a1 = line1End.y - line1Start.y;
     const float b1 = line1Start.x - line1End.x;
     const float c1 = a1 * line1Start.x + b1 * line1Start.y;
@@ -153,11 +157,12 @@ Vec2 MathVector::LineIntersection(Vec2 line1Start, Vec2 line1End, Vec2 line2Star
     const float c2 = a2 * line2Start.x + b2 * line2Start.y;
     const float det = a1 * b2 - b1 * a2;
     if (det == 0.0f) {
-        Report(LogLevel::Error, "In a LineIntersection function call, the two lines were parallel!",
-               context, "MathVector.LineIntersection");
+        Report(vl::LogLevel::Error,
+               "In a LineIntersection function call, the two lines were parallel!", context,
+               "MathVector.LineIntersection");
         return {0.0f, 0.0f};
     }
     return {(b2 * c1 - b1 * c2) / det, (a1 * c2 - a2 * c1) / det};
 }
 
-}  // namespace vl::game
+}  // namespace game

@@ -10,16 +10,10 @@
 #include "engine/platform/Platform.h"
 #include "game/audio/SoundManager.h"
 #include "game/core/LevelManager.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
-namespace {
-
-double Now() {
-    vl::World* w = vl::World::Current();
-    return w ? w->time.time : 0.0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ScreenFade::Reflect(vl::TypeBuilder<ScreenFade>& b) {
     b.Field("fadeInDuration", &ScreenFade::fadeInDuration)
@@ -154,7 +148,7 @@ void ScreenFade::FadeInAndLoadLevel(std::string_view level, float delay) {
 
 void ScreenFade::StartCoverAndLoad(std::string_view level, float delay) {
     levelToLoad = std::string(level);
-    StartFade(true, Now() + std::max(0.0f, delay));
+    StartFade(true, FrameTools::Now() + std::max(0.0f, delay));
 }
 
 void ScreenFade::StartCoverNow() {
@@ -170,18 +164,18 @@ void ScreenFade::FadeInAndQuitGame() {
         return;
     }
     f->exitGame = true;
-    f->StartFade(true, Now());
+    f->StartFade(true, FrameTools::Now());
 }
 
 void ScreenFade::FadeIn() {
-    if (ScreenFade* f = instance.get()) f->StartFade(true, Now());
+    if (ScreenFade* f = instance.get()) f->StartFade(true, FrameTools::Now());
 }
 
 void ScreenFade::FadeOut() {
     ScreenFade* f = instance.get();
     if (!f) return;
     if (f->loadingText) f->loadingText->SetActive(false);
-    f->StartFade(false, Now());
+    f->StartFade(false, FrameTools::Now());
 }
 
 void ScreenFade::MakeWhite() {

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -187,6 +188,44 @@ TEST_F(WindowRun, ControlAltSWritesOneScreenshotIntoTheDataFolder) {
     if (fs::exists(shots))
         for (auto& e : fs::directory_iterator(shots)) pngs += e.path().extension() == ".png";
     EXPECT_EQ(pngs, 1);
+}
+
+}  // namespace
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Scripted keys take the road real keys take: the window's own keys answer them too.
+TEST_F(WindowRun, ScriptedF11AndAltEnterToggleFullScreen) {
+    std::string tmpl = (fs::temp_directory_path() / "vl-full-XXXXXX").string();
+    dir_ = mkdtemp(tmpl.data());
+    const fs::path script = dir_ / "keys.jsonl";
+    std::ofstream(script) << "{\"t\":0.2,\"key\":\"down\",\"name\":\"F11\"}\n"
+                             "{\"t\":0.3,\"key\":\"up\",\"name\":\"F11\"}\n"
+                             "{\"t\":0.5,\"key\":\"down\",\"name\":\"Left Alt\"}\n"
+                             "{\"t\":0.6,\"key\":\"down\",\"name\":\"Return\"}\n"
+                             "{\"t\":0.7,\"key\":\"up\",\"name\":\"Return\"}\n"
+                             "{\"t\":0.7,\"key\":\"up\",\"name\":\"Left Alt\"}\n";
+    const std::string cmd = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " +
+                            std::string(VL_BINARY) + " --seconds 1 --input " + script.string() +
+                            " --data-dir " + (dir_ / "data").string() + " --config-dir " +
+                            (dir_ / "config").string() + " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 1) GTEST_SKIP() << "no GL context could be had on this machine";
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    const std::string err = ReadAll(dir_ / "err.txt");
+    const auto on = err.find("full screen on");
+    const auto off = err.find("full screen off");
+    ASSERT_NE(on, std::string::npos) << err;
+    ASSERT_NE(off, std::string::npos) << err;
+    EXPECT_LT(on, off);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace {
 
@@ -149,5 +151,24 @@ void BM_DeviceLockRoundTrip(benchmark::State& state) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 BENCHMARK(BM_DeviceLockRoundTrip)->UseRealTime();
+
+}  // namespace
+
+namespace {
+
+// A frame of the headless run with nothing in the scene: the frame loop and the recording
+// output advancing the mixer by one frame of game time.
+void BM_EmptyHeadlessFrame(benchmark::State& state) {
+    vl::Log::SetEcho(false);
+    vl::World world;
+    vl::AudioMixer mixer;
+    mixer.LoadMixerFile(std::string(VL_CONTENT_DIR) + "/audio/mixer.json");
+    mixer.Open(vl::AudioOutput::Recording);
+    world.AddSystem(vl::Phase::Input, [&] { mixer.SetGameTime(world.time.time); });
+    for (int i = 0; i < 3; ++i) world.Step(1.0 / 60);
+    for (auto _ : state) world.Step(1.0 / 60);
+    mixer.Close();
+}
+BENCHMARK(BM_EmptyHeadlessFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

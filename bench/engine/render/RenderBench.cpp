@@ -45,10 +45,11 @@ std::shared_ptr<const Sprite> TestSprite(const char* name) {
     return sp;
 }
 
-// moving: every item changes its order each frame (the worst case: a full re-sort);
-// otherwise nothing changes and the frame only culls and batches.
+// 0: nothing changes and the frame only culls and batches; 1: every item changes its
+// order each frame (the worst case: a full re-sort); 2: a tenth of the items, a different
+// tenth each frame, change their order and move (a living level).
 void BM_SortAndBatch10k(benchmark::State& state) {
-    const bool moving = state.range(0) != 0;
+    const int mode = static_cast<int>(state.range(0));
     Scene s;
     Fill(s, 10000, TestSprite("scenery"), TestSprite("characters"), 8.0f, 4.5f);
     Camera2D cam;
@@ -60,9 +61,10 @@ void BM_SortAndBatch10k(benchmark::State& state) {
     int frame = 0;
     vl::test::CountAllocations count;
     for (auto _ : state) {
-        if (moving) {
+        if (mode != 0) {
             ++frame;
-            for (std::size_t i = 0; i < s.handles.size(); ++i) {
+            const std::size_t step = mode == 1 ? 1 : 10;
+            for (std::size_t i = frame % step; i < s.handles.size(); i += step) {
                 SpriteItem* it = s.world.Get(s.handles[i]);
                 it->sortingOrder = static_cast<int>((i * 7919 + frame * 13) % 2000);
                 it->world[3].x += (frame % 2 ? 0.01f : -0.01f);
@@ -75,7 +77,7 @@ void BM_SortAndBatch10k(benchmark::State& state) {
     state.counters["allocsPerFrame"] =
         static_cast<double>(count.Count()) / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_SortAndBatch10k)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortAndBatch10k)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // A full 1280 x 720 frame of 2,000 demo-art sprites through the software rasteriser,
 // with the full-screen pass the game always runs.

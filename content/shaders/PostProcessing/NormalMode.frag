@@ -1,6 +1,7 @@
 #version 330 core
 // The everyday colour pass: a levels stretch when the camera is zoomed in close, then the
 // player's brightness.
+// neutral when: _LevelsCorrection = 0, _Brightness = 1
 in vec2 vUv;
 uniform sampler2D _MainTex;
 uniform float _LevelsCorrection;  // 0 .. 0.2, raised by the camera when zoomed in

@@ -29,10 +29,10 @@ double ClipPeak(const AudioClip& clip) {
 TEST(AudioClip, DecodesTheGamesWavAndOggAtTheOutputRate) {
     struct Case {
         const char* file;
-        double seconds;  // as written by make_sounds.sh
+        double seconds;  // as written by make_sounds.py
     };
     for (const Case& c : {Case{"Tap.wav", 0.09}, Case{"Click.wav", 0.035}, Case{"Pop.wav", 0.25},
-                          Case{"AmbientJungle.ogg", 6.0}}) {
+                          Case{"AmbientJungle.ogg", 8.0}}) {
         SCOPED_TRACE(c.file);
         LogCapture log;
         const auto clip = LoadAudioClip(kSounds + c.file, 48000);

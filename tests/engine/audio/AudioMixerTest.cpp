@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "tests/engine/audio/AudioTestUtil.h"
@@ -240,6 +241,68 @@ TEST_F(GameMixer, MovingAVoiceOrTheListenerChangesItsLevel) {
     mixer.SetVolume(voice, 0.2f);
     MixFrames(mixer, 256);
     EXPECT_NEAR(MixFrames(mixer, 256)[10], 0.1f, 1e-4f);
+}
+
+TEST_F(GameMixer, NonFinitePositionsAreRefusedAndTheVoiceKeepsItsLevel) {
+    PlayParams params;
+    params.spatialBlend = 1.0f;
+    params.minDistance = 3;
+    params.maxDistance = 10;
+    params.loop = true;
+    params.position = {0, 6.5f, 0};
+    const auto voice = mixer.Play(Constant(0.5f, 4800), params);
+    MixFrames(mixer, 256);
+    ASSERT_NEAR(MixFrames(mixer, 256)[10], 0.25f, 1e-4f);
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const glm::vec3 bad :
+         {glm::vec3(nan, 0, 0), glm::vec3(0, inf, 0), glm::vec3(0, 0, -inf)}) {
+        mixer.SetPosition(voice, bad);
+        mixer.SetListenerPosition(bad);
+        MixFrames(mixer, 256);
+        const auto out = MixFrames(mixer, 256);
+        EXPECT_NEAR(out[10], 0.25f, 1e-4f) << bad.x << "," << bad.y << "," << bad.z;
+        EXPECT_NEAR(out[11], 0.25f, 1e-4f);
+    }
+    EXPECT_EQ(mixer.ListenerPosition(), glm::vec3(0.0f));
+}
+
+TEST(AudioMixerSleep, SilenceWithoutVoicesAndTheFilterTailAndNextVoiceAreKept) {
+    const char* asset = R"({
+        "parameters": [{"name": "cut", "default": 300}],
+        "groups": [{"name": "Master"},
+                   {"name": "Muffled", "parent": "Master",
+                    "filter": {"type": "lowpass", "cutOff": "cut"}}]})";
+    AudioMixer mixer;
+    ASSERT_TRUE(mixer.LoadMixerJson(asset, "test"));
+    const auto idle = MixFrames(mixer, 1024);  // nothing ever played
+    EXPECT_EQ(Peak(idle), 0.0);
+
+    // A voice through the filter stops: the filter's ring-out is still heard after it, then
+    // the output settles to exact silence.
+    PlayParams params;
+    params.group = mixer.FindGroup("Muffled");
+    const auto clip = Constant(0.5f, 256);
+    mixer.Play(clip, params);
+    MixFrames(mixer, 256);
+    const auto tail = MixFrames(mixer, 64);
+    EXPECT_GT(std::abs(tail[0]), 1e-3f);
+    MixFrames(mixer, 48000);
+    EXPECT_EQ(Peak(MixFrames(mixer, 1024)), 0.0);
+
+    // After a long sleep a new voice sounds exactly as in a mixer that never slept, at the
+    // cut-off set while it slept.
+    mixer.SetFloat("cut", 2000.0f);
+    MixFrames(mixer, 4800);
+    AudioMixer fresh;
+    ASSERT_TRUE(fresh.LoadMixerJson(asset, "test"));
+    fresh.SetFloat("cut", 2000.0f);
+    const auto tone = Sine(1000.0f, 0.1);
+    mixer.Play(tone, params);
+    fresh.Play(tone, params);
+    const auto a = MixFrames(mixer, 2048);
+    const auto b = MixFrames(fresh, 2048);
+    for (size_t i = 0; i < a.size(); i += 97) ASSERT_FLOAT_EQ(a[i], b[i]) << i;
 }
 
 TEST_F(GameMixer, OneShotsOverlapAndVolumeIsClamped) {

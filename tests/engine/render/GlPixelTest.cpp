@@ -98,6 +98,44 @@ TEST_F(GlPixels, FrontSpriteWinsAndReSortingSwapsIt) {
     EXPECT_NEAR(static_cast<int>((mix >> 8) & 0xFF), 128, 2);
 }
 
+TEST_F(GlPixels, OpaqueArtDrawnFrontToBackGivesThePaintersPicture) {
+    auto solid = std::make_shared<Sprite>(*white_);
+    solid->opaque = true;
+    auto put = [&](std::shared_ptr<const Sprite> sp, glm::vec4 color, int order, glm::vec2 at) {
+        SpriteItem it;
+        it.sprite = std::move(sp);
+        it.color = color;
+        it.sortingOrder = order;
+        it.world = glm::translate(glm::mat4(1.0f), {at, 0.0f});
+        return world_.Create(it);
+    };
+    // Back to front: an opaque green, a half-transparent blue over it, an opaque red over
+    // part of both, a half-transparent white in front of everything, and an opaque sprite
+    // drawn tinted half-transparent (so it must blend).
+    const SpriteHandle items[] = {
+        put(solid, kGreen, 0, {0, 0}), put(white_, {0, 0, 1, 0.5f}, 1, {0.5f, 0}),
+        put(solid, kRed, 2, {1.5f, 0}), put(white_, {1, 1, 1, 0.5f}, 3, {1.0f, 0.5f}),
+        put(solid, {0, 1, 1, 0.5f}, 4, {-1.5f, -1.0f})};
+    const int xs[] = {26, 31, 36, 40, 45, 22, 28}, ys[] = {32, 29, 34, 26, 38, 41};
+    auto picture = [&] {
+        renderer_->Render(world_, camera_, {kW, kH}, target_.get());
+        std::vector<std::uint32_t> px;
+        for (int x : xs)
+            for (int y : ys) px.push_back(target_->ReadPixel(x, y));
+        return px;
+    };
+    const auto withDepth = picture();
+    EXPECT_EQ(renderer_->Batcher().OpaqueBatches().size(), 1u);
+    EXPECT_EQ(renderer_->Batcher().OpaqueBatches()[0].quadCount, 2u);  // green and red
+    for (SpriteHandle h : items) {
+        SpriteItem* it = world_.Get(h);
+        if (it->sprite == solid) it->sprite = white_;
+    }
+    const auto painted = picture();
+    EXPECT_TRUE(renderer_->Batcher().OpaqueBatches().empty());
+    EXPECT_EQ(withDepth, painted);
+}
+
 TEST_F(GlPixels, FlipXMirrorsTheImageAroundThePivot) {
     // Left half red, right half green.
     std::vector<std::uint8_t> px;
@@ -139,25 +177,37 @@ TEST_F(GlPixels, FullScreenPassThroughMaterialChangesThePixel) {
     auto passthrough = renderer_->CreateMaterial("passthrough");
     EXPECT_FALSE(passthrough->GetShader()->IsFallback());
     EXPECT_EQ(Draw(kW / 2, kH / 2, passthrough.get()), 0xFF0000FFu);
-    EXPECT_EQ(renderer_->LastFrame().drawCalls, 2);  // the sprites and the pass
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);  // a plain copy is skipped
 
     const char* invert = R"(#version 330 core
+// neutral when: _Amount = 0, _Gain = 1
 in vec2 vUv;
+uniform float _Gain;
 uniform sampler2D _MainTex;
 uniform float _Amount;
 uniform vec4 _Tint;
 out vec4 fragColor;
 void main() {
     vec4 c = texture(_MainTex, vUv);
-    fragColor = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount) * _Tint.rgb, 1.0);
+    fragColor = vec4(mix(c.rgb, 1.0 - c.rgb, _Amount) * _Tint.rgb * _Gain, 1.0);
 })";
     Material m(Shader::Compile("test/invert", Shader::BuiltinVertexSource(ShaderRole::FullScreen),
                                invert, ShaderRole::FullScreen));
-    m.SetFloat("_Amount", 1.0f);
+    m.SetFloat("_Gain", 1.0f);
+    m.SetFloat("_Amount", 0.0f);
     m.SetColor("_Tint", {1, 1, 1, 1});
+    EXPECT_TRUE(m.IsNeutral());
+    EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0xFF0000FFu);  // drawn straight
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
+    m.SetFloat("_Gain", 0.0f);
+    EXPECT_FALSE(m.IsNeutral());
+    m.SetFloat("_Gain", 1.0f);
+    m.SetFloat("_Amount", 1.0f);
+    EXPECT_FALSE(m.IsNeutral());
     EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x00FFFFFFu);
-    EXPECT_EQ(Draw(1, 1, &m), 0xFFFFFFFFu);  // black background inverted
-    m.SetColor("_Tint", {1, 0, 1, 1});       // properties take effect on the next frame
+    EXPECT_EQ(renderer_->LastFrame().drawCalls, 2);  // the sprites and the pass
+    EXPECT_EQ(Draw(1, 1, &m), 0xFFFFFFFFu);          // black background inverted
+    m.SetColor("_Tint", {1, 0, 1, 1});               // properties take effect on the next frame
     EXPECT_EQ(Draw(kW / 2, kH / 2, &m), 0x0000FFFFu);
     EXPECT_EQ(m.GetFloat("_Amount"), 1.0f);
     EXPECT_FALSE(m.GetFloat("_Tint").has_value());
@@ -253,6 +303,62 @@ TEST_F(GlPixels, EmptyDrawableDrawsNothingAndWindowSizesAreSane) {
     renderer_->Render(world_, camera_, window_->DrawableSize());
     EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
     window_->Swap();
+}
+
+// A long windowed run must not grow: drivers that do not block on the swap queue frames
+// (and their memory) without bound unless the window keeps the queue short itself.
+// Resident set size in bytes.
+long ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST(GpuQueue, SixHundredWindowedFramesOfTwoThousandSpritesKeepMemoryFlat) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    KeepGlDriverResident();
+    Log::SetEcho(false);
+    WindowDesc d;
+    d.width = 1280;
+    d.height = 720;
+    d.hidden = true;
+    d.vsync = false;
+    auto window = Window::Create(d);
+    std::unique_ptr<Renderer> renderer =
+        window ? Renderer::Create(VL_CONTENT_DIR "/shaders") : nullptr;
+    Log::SetEcho(true);
+    if (!renderer) GTEST_SKIP() << "no OpenGL 3.3 context on this machine";
+    {
+        AssetCache cache(VL_CONTENT_DIR);
+        const auto tree = cache.GetSprite("art/demo.png#Tree_0");
+        const auto bird = cache.GetSprite("art/demo.png#Bird");
+        ASSERT_TRUE(tree && bird);
+        SpriteWorld world;
+        for (int i = 0; i < 2000; ++i) {
+            SpriteItem it;
+            it.sprite = i % 3 == 0 ? bird : tree;
+            const float x = static_cast<float>((i * 37) % 1000) / 1000.0f * 16.0f - 8.0f;
+            const float y = static_cast<float>((i * 91) % 997) / 997.0f * 9.0f - 4.5f;
+            it.sortingOrder = static_cast<int>(y * -100.0f);
+            it.world = glm::translate(glm::mat4(1.0f), {x, y, 0.0f});
+            world.Create(it);
+        }
+        Camera2D cam;
+        long after60 = 0;
+        for (int frame = 1; frame <= 600; ++frame) {
+            renderer->Render(world, cam, window->DrawableSize());
+            window->Swap();
+            if (frame == 60) after60 = ResidentBytes();
+        }
+        const long after600 = ResidentBytes();
+        std::printf("resident after 60 frames: %.1f MB, after 600: %.1f MB\n", after60 / 1e6,
+                    after600 / 1e6);
+        EXPECT_LE(after600, after60 + after60 / 10)
+            << "grew from " << after60 / 1000000 << " MB to " << after600 / 1000000 << " MB";
+    }
+    renderer.reset();
+    window.reset();
 }
 
 // ---------------------------------------------------------------- vector art at 4K

@@ -429,3 +429,30 @@ TEST_F(CameraControlsTest, TheDemoLevelOpensWithItsCameraControlled) {
 }
 
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// Full screen on or off changes the screen's shape: the region the camera may roam follows,
+// as for any change of resolution, so a 4:3 view is not left with the 16:9 region.
+TEST_F(CameraControlsTest, AScreenSizeChangeRefitsTheRegionAndTheVisibleCircle) {
+    vl::Screen::SetSize(1280, 720);
+    vl::Input::State().SetScreenSize(1280, 720);
+    CameraControls* cc = Open(40, 20);
+    // Drawing 40 × 20 at size 5: the region is the drawing less the view beyond 10 units.
+    EXPECT_NEAR(cc->cameraBounds.size.x, 40 - (2 * 5 * 16.0f / 9 - 10), 1e-3f);
+    const float circle = CameraControls::visibleCircleSqrd;
+    vl::Screen::SetSize(1024, 768);
+    vl::Input::State().SetScreenSize(1024, 768);
+    Frame();
+    EXPECT_NEAR(cc->cameraBounds.size.x, 40 - (2 * 5 * 4.0f / 3 - 10), 1e-3f);
+    EXPECT_LT(CameraControls::visibleCircleSqrd, circle);
+    cc->inertia = {100, 0, 0};
+    Frame();
+    EXPECT_LE(Pos().x, cc->cameraBounds.center.x + cc->cameraBounds.size.x / 2 + 1e-4f);
+    vl::Screen::SetSize(1280, 720);
+    vl::Input::State().SetScreenSize(1280, 720);
+}
+
+}  // namespace
+}  // namespace game::test

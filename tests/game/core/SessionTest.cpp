@@ -279,7 +279,7 @@ TEST_F(Session, TheShippedScenesRunFromTheOpeningSceneIntoTheFirstLevel) {
     LevelManager::LoadFirstLevel();
     ASSERT_TRUE(StepUntilScene("JungleTutorial"));
     Step(2);
-    EXPECT_EQ(Targets().size(), 9u);
+    EXPECT_EQ(Targets().size(), 8u);
     EXPECT_TRUE(SaveGame::GetLevelUnlocked("JungleTutorial"));
     EXPECT_TRUE(SaveGame::GetLevelVisited("JungleTutorial"));
     EXPECT_NE(world->GetSceneByName("Additive-InGame"), nullptr);

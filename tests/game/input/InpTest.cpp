@@ -335,3 +335,31 @@ TEST_F(InpFixture, APlatformWithoutTouchOrMouseIsReported) {
 }
 
 }  // namespace game::test
+
+namespace game::test {
+namespace {
+
+// The remote's click starts the press while the frame is sampled, not when a reader asks:
+// the press's start is the same whoever asks, and asking changes nothing.
+TEST_F(InpFixture, TelevisionClickStampsThePressWhenSampledNotWhenAsked) {
+    vl::ScopedPlatformOverride tv(vl::PlatformFamily::TvOS);
+    ASSERT_TRUE(
+        vl::Input::Actions().LoadFile(std::string(VL_CONTENT_DIR) + "/input/bindings.json"));
+    const vl::ControllerId pad = vl::Input::State().Controllers().AttachVirtualPad("remote");
+    Load(R"({"objects":[]})");
+    Frame([](vl::InputState& s) { s.FeedTouch(vl::TouchPhase::Began, 1, 0, {300, 300}); });
+    Inp* inp = Inp::ut();
+    Frame({}, 1.0);  // the finger rests on the touch area for a second
+    EXPECT_NEAR(inp->firstDownDuration(), 1.0f, 1e-4f);
+    Frame([&](vl::InputState& s) { s.FeedPadButton(pad, SDL_CONTROLLER_BUTTON_A, true); }, 0.5);
+    EXPECT_NEAR(inp->firstDownDuration(), 0.0f, 1e-4f) << "stamped before anyone asked";
+    EXPECT_TRUE(inp->firstDown());
+    EXPECT_TRUE(inp->firstDown());
+    EXPECT_NEAR(inp->firstDownDuration(), 0.0f, 1e-4f);
+    Frame([&](vl::InputState& s) { s.FeedPadButton(pad, SDL_CONTROLLER_BUTTON_A, false); }, 0.25);
+    EXPECT_FALSE(inp->firstDown());
+    EXPECT_NEAR(inp->firstDownDuration(), 0.25f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace game::test

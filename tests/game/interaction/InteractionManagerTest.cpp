@@ -391,26 +391,27 @@ TEST_F(Interaction, TheShippedJungleTutorialIsPlayable) {
     ASSERT_NE(vl::Camera::main(), nullptr);
     EXPECT_EQ(vl::Camera::main()->gameObject()->name(), "Main Camera");
     EXPECT_EQ(manager->TapParticlesMade(), 5);
-    ASSERT_EQ(Targets().size(), 9u);
+    ASSERT_EQ(Targets().size(), 8u);
     EXPECT_EQ(Findable::FoundCount(), 0);
 
-    Tap(-6, 2);  // the parrot in the palm's crown
+    Tap(-8.7f, 2.9f);  // the parrot in the western palm's crown
     EXPECT_TRUE(Findable::GetFindableById("Parrot")->wasFound());
     EXPECT_EQ(Findable::FoundCount(), 1);
     EXPECT_EQ(Sounds("Pop"), 0);  // the palm stays quiet: the parrot reacted
-    Tap(3.75f, -3.0f);            // snake and frog overlap there: both found at once
+    Tap(1.7f, -3.7f);             // the snake on the log; names are found ignoring case
     EXPECT_TRUE(Findable::GetFindableById("snake")->wasFound());
+    Tap(-5.0f, -3.35f);  // the frog on its rock by the water
     EXPECT_TRUE(Findable::GetFindableById("FROG")->wasFound());
     EXPECT_EQ(FoundOnDisk("JungleTutorial"), 3);
     EXPECT_EQ(Sounds("Tap"), 0);
 
-    Tap(0, -4);  // empty ground
+    Tap(0, -4);  // empty ground between the river and the bank
     EXPECT_EQ(Sounds("Tap"), 1);
     EXPECT_EQ(PuffsPlaying(), 1);
-    Tap(-6, -1);  // the palm's trunk: leaves
+    Tap(-9, 0.3f);  // the western palm's trunk: leaves
     EXPECT_EQ(Sounds("Pop"), 1);
     EXPECT_EQ(Sounds("Tap"), 1);
-    EXPECT_EQ(Vibrations(), 4u);
+    EXPECT_EQ(Vibrations(), 5u);  // every quick tap in the world vibrates
     EXPECT_EQ(log->Count(vl::LogLevel::Warning) + log->Count(vl::LogLevel::Error), 0)
         << log->Dump();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 
 #include "engine/render/RenderComponents.h"
@@ -248,6 +249,20 @@ TEST_F(Motion, MoveOnSinusBobsHalfItsHeightEachWay) {
     EXPECT_EQ(Get<MoveOnSinus>("Side")->speedMultiplier, 1.0f);
     Step(15);  // a quarter cycle from phase 0.25: the far end at -1
     EXPECT_NEAR(side->localPosition().x, -1.0f, 1e-3f);
+}
+
+TEST_F(Motion, MoveOnSinusPhaseSetFromOutsideMovesByTheChangeFromTheNewPhase) {
+    Start(R"({"objects":[{"name":"Side","components":[
+      {"type":"MoveOnSinus","addRandomOffset":false,"height":2,"angle":90,"loopTime":1}]}]})");
+    auto* m = Get<MoveOnSinus>("Side");
+    auto* t = Find("Side")->transform();
+    Step(10);
+    const float x = t->localPosition().x;
+    m->SetCurrentValue(0.6f);  // a trigger moves the phase between frames
+    Step();
+    const float p = m->currentValue();
+    const float twoPi = 2 * std::numbers::pi_v<float>;
+    EXPECT_NEAR(t->localPosition().x - x, std::sin(twoPi * p) - std::sin(twoPi * 0.6f), 1e-5f);
 }
 
 TEST_F(Motion, MoveOnSinusRandomStartDoesNotJumpAndFlipsOnItsSecondHalf) {

@@ -32,7 +32,7 @@ class SpriteAnimators : public vl::test::SceneFixture {
         SceneFixture::SetUp();
         world->SetContentRoot(VL_CONTENT_DIR);
         vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
-        vl::game::ListTools::SetSeed(7);
+        game::ListTools::SetSeed(7);
         Step(1, kDt);  // the world's first frame passes no time; start every case on a running one
     }
     void TearDown() override { SceneFixture::TearDown(); }

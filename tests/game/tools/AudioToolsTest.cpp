@@ -2,7 +2,7 @@
 
 #include "game/tools/AudioTools.h"
 
-namespace vl::game {
+namespace game {
 namespace {
 
 TEST(AudioTools, DecibelConversions) {
@@ -21,4 +21,4 @@ TEST(AudioTools, DecibelConversions) {
 }
 
 }  // namespace
-}  // namespace vl::game
+}  // namespace game

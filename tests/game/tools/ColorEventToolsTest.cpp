@@ -6,7 +6,8 @@
 #include "game/tools/EventTools.h"
 #include "tests/testkit/SceneFixture.h"
 
-namespace vl::game {
+namespace game {
+using namespace vl;
 
 // Stand-ins for a sprite renderer: one with a plain colour field, one with a setter.
 class TintField : public Component {
@@ -44,9 +45,10 @@ class Bell : public Behaviour {
     }
 };
 
-}  // namespace vl::game
+}  // namespace game
 
-namespace vl::game {
+namespace game {
+using namespace vl;
 VL_REGISTER_TYPE(TintField)
 VL_REGISTER_TYPE(TintSetter)
 VL_REGISTER_TYPE(Bell)
@@ -117,4 +119,4 @@ TEST_F(Tools, HasListenerLooksAtAuthoredCallsOnly) {
 }
 
 }  // namespace
-}  // namespace vl::game
+}  // namespace game

@@ -5,7 +5,8 @@
 #include "engine/core/Log.h"
 #include "game/tools/DebugDrawTools.h"
 
-namespace vl::game {
+namespace game {
+using namespace vl;
 namespace {
 
 class DebugDraw : public ::testing::Test {
@@ -89,4 +90,4 @@ TEST_F(DebugDraw, RecordsOnlyWhileEnabledUntilClearedAndUpToTheCap) {
 }
 
 }  // namespace
-}  // namespace vl::game
+}  // namespace game

@@ -11,7 +11,8 @@
 #include "engine/core/Log.h"
 #include "game/tools/ListTools.h"
 
-namespace vl::game {
+namespace game {
+using namespace vl;
 namespace {
 
 std::vector<int> Iota(int n) {
@@ -101,4 +102,4 @@ TEST(ListTools, AddAppendsInOrder) {
 }
 
 }  // namespace
-}  // namespace vl::game
+}  // namespace game

@@ -5,7 +5,7 @@
 
 #include "game/tools/MathFloat.h"
 
-namespace vl::game {
+namespace game {
 namespace {
 
 // Whole turns added one at a time, then the floor-based remainder: the behaviour ordinary
@@ -79,4 +79,4 @@ TEST(MathFloat, HermiteInterpolationIsSmoothstepWithFlatTangentsAndClampsT) {
 }
 
 }  // namespace
-}  // namespace vl::game
+}  // namespace game

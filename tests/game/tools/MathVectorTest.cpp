@@ -7,7 +7,8 @@
 #include "engine/core/Log.h"
 #include "game/tools/MathVector.h"
 
-namespace vl::game {
+namespace game {
+using namespace vl;
 namespace {
 
 constexpr float kEps = 1e-5f;
@@ -171,4 +172,4 @@ TEST(MathVector, ParallelLinesLogAnErrorAndAnswerZero) {
 }
 
 }  // namespace
-}  // namespace vl::game
+}  // namespace game

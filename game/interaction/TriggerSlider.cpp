@@ -16,7 +16,7 @@ namespace game {
 
 namespace {
 
-using vl::game::MathVector;
+
 
 bool ControllerInput() {
     return ApplicationManager::currentInputType == InputType::Controller;

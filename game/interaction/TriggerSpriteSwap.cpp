@@ -38,7 +38,7 @@ void TriggerSpriteSwap::ShuffleSprites() {
     // Each index swaps with one drawn from [i, n - i); past the middle that range is empty
     // and the generator answers its lower end, so the second half mostly stays in place.
     const int n = static_cast<int>(sprites.size());
-    vl::Random& random = vl::game::ListTools::Generator();
+    vl::Random& random = ListTools::Generator();
     for (int i = 0; i < n; ++i) {
         int j = random.Range(i, n - i);
         if (j < 0 || j >= n) j = i;

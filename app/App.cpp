@@ -3,11 +3,14 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 
+#include "app/ContentDir.h"
 #include "app/Frontend.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/Audio.h"
@@ -19,17 +22,14 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/physics/Colliders2D.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Ui.h"
-
-#ifndef VL_DEFAULT_CONTENT_DIR
-#define VL_DEFAULT_CONTENT_DIR "content"
-#endif
+#include "engine/ui/Widgets.h"
 
 namespace vl {
 
@@ -50,6 +50,71 @@ std::string TypeListJson() {
     return types.dump(1) + "\n";
 }
 
+namespace {
+
+// SIGINT, SIGTERM and SIGHUP end a run as closing the window does: the frame loop stops and
+// every component's quit moment runs, so the progress is saved. A second signal while that
+// quit is under way ends the process at once, in case the quit itself is stuck.
+static_assert(std::atomic<bool>::is_always_lock_free, "the quit flag is set from a handler");
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+extern "C" void OnQuitSignal(int sig) {
+    if (g_quitSignal != 0) {
+        std::signal(sig, SIG_DFL);
+        std::raise(sig);
+        return;
+    }
+    g_quitSignal = sig;
+    Platform::RequestQuit();
+}
+
+class QuitSignals {
+  public:
+    QuitSignals() {
+        g_quitSignal = 0;
+        for (size_t i = 0; i < kCount; ++i) {
+            struct sigaction now {};
+            ::sigaction(kSignals[i], nullptr, &now);
+            // A signal ignored by whoever started us (nohup, a background job) stays ignored.
+            installed_[i] = now.sa_handler != SIG_IGN;
+            if (!installed_[i]) continue;
+            struct sigaction sa {};
+            sa.sa_handler = OnQuitSignal;
+            sigemptyset(&sa.sa_mask);
+            sa.sa_flags = SA_RESTART;
+            ::sigaction(kSignals[i], &sa, &previous_[i]);
+        }
+    }
+    ~QuitSignals() {
+        for (size_t i = 0; i < kCount; ++i)
+            if (installed_[i]) ::sigaction(kSignals[i], &previous_[i], nullptr);
+    }
+    QuitSignals(const QuitSignals&) = delete;
+    QuitSignals& operator=(const QuitSignals&) = delete;
+
+    static int Received() { return g_quitSignal; }
+    static const char* Name(int sig) {
+        switch (sig) {
+            case SIGINT:
+                return "SIGINT";
+            case SIGTERM:
+                return "SIGTERM";
+            case SIGHUP:
+                return "SIGHUP";
+            default:
+                return "a signal";
+        }
+    }
+
+  private:
+    static constexpr size_t kCount = 3;
+    static constexpr int kSignals[kCount] = {SIGINT, SIGTERM, SIGHUP};
+    bool installed_[kCount] = {};
+    struct sigaction previous_[kCount] = {};
+};
+
+}  // namespace
+
 int RunApp(const std::vector<std::string>& args) {
     Options o;
     std::string error;
@@ -61,10 +126,17 @@ int RunApp(const std::vector<std::string>& args) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
+    if (o.version) {
+        std::printf("vorrelund %.*s\n", static_cast<int>(Platform::Version().size()),
+                    Platform::Version().data());
+        return 0;
+    }
     return RunApp(o);
 }
 
 int RunApp(const Options& o) {
+    // Installed before SDL starts: SDL then leaves these signals to us.
+    QuitSignals quitSignals;
     if (!o.logFile.empty()) Log::SetFile(o.logFile);
     if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
     if (!o.configDir.empty()) Paths::SetConfigDir(o.configDir);
@@ -77,6 +149,9 @@ int RunApp(const Options& o) {
         }
         Platform::SetOverride(*family);
     }
+    // Saves killed half-way leave their temporaries; nothing else ever removes them.
+    RemoveStaleTemporaries(Paths::DataDir());
+    RemoveStaleTemporaries(Paths::ConfigDir());
     Screen::SetSize(o.screenWidth, o.screenHeight);
     if (o.dpi) Screen::SetDpi(*o.dpi);
     if (o.touch) Screen::SetTouchSupported(*o.touch);
@@ -95,7 +170,21 @@ int RunApp(const Options& o) {
         return 0;
     }
     if (o.seed) world.random.Seed(*o.seed);
-    std::string content = o.contentDir.empty() ? std::string(VL_DEFAULT_CONTENT_DIR) : o.contentDir;
+    const ContentSearch own = FindGameContent();
+    if (own.found.empty() && o.contentDir.empty()) {
+        std::string where;
+        for (const std::string& t : own.tried) where += (where.empty() ? "" : ", ") + t;
+        Log::Write(LogLevel::Error,
+                   "no game content folder with a scenes.json (looked in " + where +
+                       "); give one with --content-dir",
+                   "vorrelund");
+        return 1;
+    }
+    // Without a content folder of its own an outside one still runs on our engine assets,
+    // when they can be found.
+    const std::string gameContent = own.found.empty() ? o.contentDir : own.found;
+    std::string content = o.contentDir.empty() ? gameContent : o.contentDir;
+    if (o.contentDir.empty()) Log::Write(LogLevel::Info, "content from " + content, "vorrelund");
     world.SetContentRoot(content);
     if (!world.LoadSceneList()) return 1;
     const std::string first = o.scene.empty() ? world.openingScene() : o.scene;
@@ -111,11 +200,11 @@ int RunApp(const Options& o) {
         return 2;
     }
 
-    Graphics::SetContentRoot(content, VL_DEFAULT_CONTENT_DIR);
-    UiText::Get().Load(std::filesystem::exists(content + "/l10n") ? content
-                                                                  : VL_DEFAULT_CONTENT_DIR);
+    Graphics::SetContentRoot(content, gameContent);
+    UiText::Get().Load(std::filesystem::exists(content + "/l10n") ? content : gameContent);
     Options withContent = o;
     withContent.contentDir = content;
+    withContent.gameContentDir = gameContent;
     std::unique_ptr<Frontend> frontend =
         o.headless ? MakeHeadlessFrontend(withContent) : MakeWindowFrontend(withContent);
     if (!frontend) return 1;
@@ -128,7 +217,7 @@ int RunApp(const Options& o) {
     auto contentFile = [&](const std::string& rel) {
         const std::string own = content + "/" + rel;
         if (std::filesystem::exists(own)) return own;
-        return std::string(VL_DEFAULT_CONTENT_DIR) + "/" + rel;
+        return gameContent + "/" + rel;
     };
     actions.LoadFile(contentFile("input/bindings.json"));
     AudioMixer& mixer = Audio::Mixer();
@@ -143,6 +232,10 @@ int RunApp(const Options& o) {
         input.EndEventPump();
         frontend->HandleWindowKeys(world, input);
         actions.Update(input, world.time.time);
+        // Nothing in the binary reads the records of sounds played and vibrations started
+        // (tests in the same process do); kept, they would grow with every tap of a long run.
+        mixer.ClearRecords();
+        Vibration::Instance().ClearRecorded();
         mixer.SetGameTime(world.time.time);
         Vibration::Instance().Update(world.time.deltaTime);
     });
@@ -177,6 +270,10 @@ int RunApp(const Options& o) {
         frontend->EndFrame();
         ++frames;
     }
+    if (const int sig = QuitSignals::Received())
+        Log::Write(LogLevel::Info,
+                   std::string("quit on ") + QuitSignals::Name(sig) + ": saving and ending the run",
+                   "vorrelund");
     if (!o.capture.empty()) frontend->Capture(o.capture);
     world.Quit();
     Prefs::Instance().Save();

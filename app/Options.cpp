@@ -47,6 +47,7 @@ std::string Usage() {
            "  --capture FILE        write the last frame to a PNG (needs a window)\n"
            "  --list-types          print the registered types, their fields and operations as\n"
            "                        JSON, then stop (used by content/check_content.py)\n"
+           "  --version             print the version\n"
            "  --help                this text\n";
 }
 
@@ -66,6 +67,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& o, std::string&
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--touch") {

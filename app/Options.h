@@ -9,6 +9,7 @@ namespace vl {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::string scene;  // empty: the scene list's opening scene
     std::optional<long> frames;
     std::optional<double> seconds;
@@ -18,6 +19,9 @@ struct Options {
     std::string configDir;
     std::string cacheDir;
     std::string contentDir;
+    // Not an option: the game's own content, found at start; engine assets that an outside
+    // content folder lacks come from here.
+    std::string gameContentDir;
     std::string logFile;
     std::optional<unsigned long long> seed;
     bool screenGiven = false;

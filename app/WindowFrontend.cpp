@@ -187,7 +187,7 @@ std::unique_ptr<Frontend> MakeWindowFrontend(const Options& o) {
     auto f = std::make_unique<WindowFrontend>();
     // An outside content folder without shaders uses the game's own.
     f->contentRoot_ =
-        std::filesystem::exists(o.contentDir + "/shaders") ? o.contentDir : VL_DEFAULT_CONTENT_DIR;
+        std::filesystem::exists(o.contentDir + "/shaders") ? o.contentDir : o.gameContentDir;
     if (!f->Init(o)) {
         Log::Error("no window could be opened; try --headless");
         return nullptr;

@@ -5,6 +5,8 @@
 #include <limits>
 #include <string_view>
 
+#include "engine/core/AsciiCase.h"
+
 namespace vl {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) {
@@ -98,8 +100,7 @@ bool ReadWrap(const Json& j, WrapMode& m) {
         return true;
     }
     if (!j.is_string()) return false;
-    std::string s = j.get<std::string>();
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string s = ToLowerAscii(j.get<std::string>());
     if (s == "clamp" || s == "once") {
         m = WrapMode::Clamp;
     } else if (s == "loop" || s == "repeat") {

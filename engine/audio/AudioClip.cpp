@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 namespace {
@@ -93,11 +94,12 @@ AudioClipPtr Finish(std::string name, std::string path, std::vector<float> sampl
     return clip;
 }
 
-AudioClipPtr LoadWav(const std::string& path, int outputRate) {
+AudioClipPtr LoadWav(const std::string& path, const std::string& bytes, int outputRate) {
     SDL_AudioSpec wavFormat{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &wavFormat, &buffer, &length) == nullptr) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw || SDL_LoadWAV_RW(rw, 1, &wavFormat, &buffer, &length) == nullptr) {
         return SilentClip(path, outputRate, SDL_GetError());
     }
     int channels = 0;
@@ -109,9 +111,38 @@ AudioClipPtr LoadWav(const std::string& path, int outputRate) {
     return Finish(StemOf(path), path, std::move(*samples), channels, outputRate);
 }
 
-AudioClipPtr LoadOgg(const std::string& path, int outputRate) {
+// Reading an Ogg stream from bytes already in memory.
+struct MemoryStream {
+    const std::string* bytes;
+    size_t at = 0;
+};
+size_t MemoryRead(void* out, size_t size, size_t count, void* source) {
+    auto* m = static_cast<MemoryStream*>(source);
+    if (size == 0) return 0;
+    const size_t n = std::min(count, (m->bytes->size() - m->at) / size);
+    std::memcpy(out, m->bytes->data() + m->at, n * size);
+    m->at += n * size;
+    return n;
+}
+int MemorySeek(void* source, ogg_int64_t offset, int whence) {
+    auto* m = static_cast<MemoryStream*>(source);
+    const auto size = static_cast<ogg_int64_t>(m->bytes->size());
+    ogg_int64_t base = whence == SEEK_SET   ? 0
+                       : whence == SEEK_CUR ? static_cast<ogg_int64_t>(m->at)
+                                            : size;
+    if (offset < -base || offset > size - base) return -1;
+    m->at = static_cast<size_t>(base + offset);
+    return 0;
+}
+long MemoryTell(void* source) {
+    return static_cast<long>(static_cast<MemoryStream*>(source)->at);
+}
+
+AudioClipPtr LoadOgg(const std::string& path, const std::string& bytes, int outputRate) {
     OggVorbis_File file;
-    const int opened = ov_fopen(path.c_str(), &file);
+    MemoryStream stream{&bytes};
+    const ov_callbacks callbacks{MemoryRead, MemorySeek, nullptr, MemoryTell};
+    const int opened = ov_open_callbacks(&stream, &file, nullptr, 0, callbacks);
     if (opened != 0) {
         return SilentClip(path, outputRate,
                           "not a readable Ogg Vorbis stream (code " + std::to_string(opened) + ")");
@@ -159,15 +190,14 @@ AudioClipPtr LoadOgg(const std::string& path, int outputRate) {
 }  // namespace
 
 AudioClipPtr LoadAudioClip(const std::string& path, int outputRate) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return SilentClip(path, outputRate, "file not found or not readable");
-    char magic[4] = {};
-    in.read(magic, 4);
-    if (in.gcount() < 4) return SilentClip(path, outputRate, "file too short");
-    in.close();
-    const std::string_view head(magic, 4);
-    if (head == "RIFF" || head == "RIFX") return LoadWav(path, outputRate);
-    if (head == "OggS") return LoadOgg(path, outputRate);
+    // Through the shared reader: regular files only, size-capped, then decoded from memory.
+    std::string bytes;
+    if (!ReadFile(path, bytes, kSceneFileLimit))
+        return SilentClip(path, outputRate, "file not found or not readable");
+    if (bytes.size() < 4) return SilentClip(path, outputRate, "file too short");
+    const std::string_view head(bytes.data(), 4);
+    if (head == "RIFF" || head == "RIFX") return LoadWav(path, bytes, outputRate);
+    if (head == "OggS") return LoadOgg(path, bytes, outputRate);
     return SilentClip(path, outputRate, "neither a WAV nor an Ogg Vorbis file");
 }
 

@@ -8,11 +8,16 @@
 #include <limits>
 #include <numbers>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 namespace {
@@ -25,19 +30,10 @@ constexpr uint32_t kNoSlot = std::numeric_limits<uint32_t>::max();
 // not to zip.
 constexpr double kCutOffSmoothing = 0.25;
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 bool ContainsIgnoringCase(std::string_view text, std::string_view part) {
     if (part.empty()) return true;
-    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) ==
-               std::tolower(static_cast<unsigned char>(y));
-    });
+    auto it = std::search(text.begin(), text.end(), part.begin(), part.end(),
+                          [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
     return it != text.end();
 }
 
@@ -157,15 +153,13 @@ void AudioMixer::PrepareMixState() {
 }
 
 bool AudioMixer::LoadMixerFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(path, text, kDataFileLimit)) {
         Warn("Couldn't read mixer asset '" + path + "'; using a single Master group.", path);
         LoadMixerJson(R"({"groups":[{"name":"Master"}]})", path);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadMixerJson(text.str(), path);
+    return LoadMixerJson(text, path);
 }
 
 bool AudioMixer::LoadMixerJson(std::string_view json, std::string_view context) {
@@ -173,47 +167,82 @@ bool AudioMixer::LoadMixerJson(std::string_view json, std::string_view context) 
     std::vector<Parameter> parameters;
     bool ok = true;
     try {
-        const auto doc = nlohmann::json::parse(json);
-        if (doc.contains("parameters")) {
-            for (const auto& p : doc.at("parameters")) {
-                Parameter parameter{p.at("name").get<std::string>(), p.value("default", 0.0f)};
-                const bool duplicate =
-                    std::any_of(parameters.begin(), parameters.end(),
-                                [&](const Parameter& q) { return q.name == parameter.name; });
-                if (duplicate) {
-                    Warn("Mixer parameter '" + parameter.name + "' is declared twice.", context);
+        // Every read is checked; a fault names the key and refuses the asset as a whole
+        // (caught below, with the file named).
+        nlohmann::json doc;
+        JsonError parseError;
+        if (!ParseJsonText(json, doc, parseError))
+            throw std::runtime_error("line " + std::to_string(parseError.line) + ", column " +
+                                     std::to_string(parseError.column) + ": " + parseError.reason);
+        auto member = [](const nlohmann::json& obj, const char* key) -> const nlohmann::json& {
+            const nlohmann::json* v = JsonReader::Find(obj, key);
+            if (!v) throw std::runtime_error(std::string("\"") + key + "\" is missing");
+            return *v;
+        };
+        auto text = [&](const nlohmann::json& obj, const char* key) {
+            const nlohmann::json& v = member(obj, key);
+            if (!v.is_string())
+                throw std::runtime_error(std::string("\"") + key + "\" is not text");
+            return v.get<std::string>();
+        };
+        auto list = [&](const nlohmann::json& obj, const char* key) -> const nlohmann::json& {
+            const nlohmann::json& v = member(obj, key);
+            if (!v.is_array())
+                throw std::runtime_error(std::string("\"") + key + "\" is not a list");
+            return v;
+        };
+        auto number = [](const nlohmann::json& v, const char* key) {
+            float f = 0;
+            if (!JsonToFloat(v, f))
+                throw std::runtime_error(std::string("\"") + key + "\" is not a float number");
+            return f;
+        };
+        std::unordered_set<std::string> parameterNames;
+        if (JsonReader::Find(doc, "parameters")) {
+            for (const auto& p : list(doc, "parameters")) {
+                Parameter parameter{text(p, "name"), 0.0f};
+                if (const nlohmann::json* d = JsonReader::Find(p, "default"))
+                    parameter.defaultValue = number(*d, "default");
+                if (!parameterNames.insert(parameter.name).second) {
+                    Warn("Mixer parameter '" + LogQuote(parameter.name) + "' is declared twice.",
+                         context);
                     continue;
                 }
                 parameters.push_back(std::move(parameter));
             }
         }
-        auto parameterIndex = [&](const nlohmann::json& ref, const std::string& group,
-                                  float& fixed) {
+        auto parameterIndex = [&](const nlohmann::json& ref, const std::string& group, float& fixed,
+                                  const char* key) {
             if (ref.is_number()) {
-                fixed = ref.get<float>();
+                fixed = number(ref, key);
                 return -1;
             }
+            if (!ref.is_string())
+                throw std::runtime_error(std::string("\"") + key +
+                                         "\" is neither a number nor a name");
             const auto name = ref.get<std::string>();
             for (size_t i = 0; i < parameters.size(); ++i) {
                 if (parameters[i].name == name) return static_cast<int>(i);
             }
-            Warn("Mixer group '" + group + "' names the undeclared parameter '" + name + "'.",
+            Warn("Mixer group '" + LogQuote(group) + "' names the undeclared parameter '" +
+                     LogQuote(name) + "'.",
                  context);
             return -2;
         };
         std::vector<std::string> parentNames;
-        for (const auto& g : doc.at("groups")) {
+        for (const auto& g : list(doc, "groups")) {
             Group group;
-            group.name = g.at("name").get<std::string>();
-            parentNames.push_back(g.value("parent", std::string()));
-            if (g.contains("volume")) {
+            group.name = text(g, "name");
+            parentNames.push_back(JsonReader::Find(g, "parent") ? text(g, "parent")
+                                                                : std::string());
+            if (const nlohmann::json* v = JsonReader::Find(g, "volume")) {
                 group.volumeParameter =
-                    parameterIndex(g.at("volume"), group.name, group.fixedDecibels);
+                    parameterIndex(*v, group.name, group.fixedDecibels, "volume");
                 if (group.volumeParameter == -2) group.volumeParameter = -1;
             }
-            if (g.contains("filter")) {
-                const auto& f = g.at("filter");
-                const auto type = f.at("type").get<std::string>();
+            if (JsonReader::Find(g, "filter")) {
+                const auto& f = member(g, "filter");
+                const auto type = text(f, "type");
                 if (type == "lowpass") {
                     group.filter = FilterType::LowPass;
                 } else if (type == "highpass") {
@@ -224,8 +253,8 @@ bool AudioMixer::LoadMixerJson(std::string_view json, std::string_view context) 
                          context);
                 }
                 if (group.filter != FilterType::None) {
-                    group.cutOffParameter =
-                        parameterIndex(f.at("cutOff"), group.name, group.fixedCutOff);
+                    group.cutOffParameter = parameterIndex(member(f, "cutOff"), group.name,
+                                                           group.fixedCutOff, "cutOff");
                     if (group.cutOffParameter == -2) group.filter = FilterType::None;
                 }
             }
@@ -245,15 +274,15 @@ bool AudioMixer::LoadMixerJson(std::string_view json, std::string_view context) 
         std::rotate(groups.begin(), groups.begin() + static_cast<long>(rootIndex),
                     groups.begin() + static_cast<long>(rootIndex) + 1);
         std::rotate(parentNames.begin(), root, root + 1);
+        std::unordered_map<std::string, int> byName;
+        for (size_t j = 0; j < groups.size(); ++j)
+            byName.emplace(groups[j].name, static_cast<int>(j));
         for (size_t i = 1; i < groups.size(); ++i) {
             const auto& parent = parentNames[i];
             int found = -1;
-            for (size_t j = 0; j < groups.size(); ++j) {
-                if (j != i && groups[j].name == parent) {
-                    found = static_cast<int>(j);
-                    break;
-                }
-            }
+            if (auto it = byName.find(parent);
+                it != byName.end() && it->second != static_cast<int>(i))
+                found = it->second;
             if (found < 0) {
                 Warn("Mixer group '" + groups[i].name +
                          (parent.empty() ? "' has no parent"
@@ -265,18 +294,26 @@ bool AudioMixer::LoadMixerJson(std::string_view json, std::string_view context) 
             groups[i].parent = found;
         }
         // A loop of parents never reaches the root: cut it there.
+        // Each group is walked once: 0 unseen, 1 on the current walk, 2 known to reach the root.
+        std::vector<uint8_t> mark(groups.size(), 0);
+        mark[0] = 2;
+        std::vector<size_t> walk;
         for (size_t i = 1; i < groups.size(); ++i) {
-            int at = static_cast<int>(i);
-            size_t steps = 0;
-            while (at > 0 && steps <= groups.size()) {
-                at = groups[static_cast<size_t>(at)].parent;
-                ++steps;
+            walk.clear();
+            size_t at = i;
+            while (mark[at] == 0) {
+                mark[at] = 1;
+                walk.push_back(at);
+                at = static_cast<size_t>(groups[at].parent);
             }
-            if (at != 0) {
-                Warn("Mixer group '" + groups[i].name + "' is its own ancestor; it goes under '" +
-                         groups[0].name + "'.",
+            const bool loops = mark[at] == 1;
+            for (size_t w : walk) mark[w] = 2;
+            if (loops) {
+                // `at` closes the loop: cutting it there lets every group walked reach the root.
+                Warn("Mixer group '" + LogQuote(groups[at].name) +
+                         "' is its own ancestor; it goes under '" + LogQuote(groups[0].name) + "'.",
                      context);
-                groups[i].parent = 0;
+                groups[at].parent = 0;
             }
         }
     } catch (const std::exception& e) {
@@ -324,7 +361,7 @@ int AudioMixer::GroupParent(int group) const {
 
 int AudioMixer::FindGroup(std::string_view name) const {
     for (size_t i = 0; i < groups_.size(); ++i) {
-        if (EqualsIgnoringCase(groups_[i].name, name)) return static_cast<int>(i);
+        if (EqualsIgnoreCaseAscii(groups_[i].name, name)) return static_cast<int>(i);
     }
     for (size_t i = 0; i < groups_.size(); ++i) {
         if (ContainsIgnoringCase(groups_[i].name, name)) return static_cast<int>(i);

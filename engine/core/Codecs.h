@@ -10,18 +10,17 @@ template <int N>
 bool ReadFloats(const Json& j, float* out) {
     if (j.is_number() && N >= 1) {
         // A single number fills every component (a uniform scale, a grey colour).
-        const float v = j.get<float>();
-        if (!std::isfinite(v)) return false;
+        float v = 0;
+        if (!JsonToFloat(j, v)) return false;
         for (int i = 0; i < N; ++i) out[i] = v;
         return true;
     }
     if (!j.is_array() || j.size() < 2 || j.size() > static_cast<size_t>(N)) return false;
-    for (size_t i = 0; i < j.size(); ++i) {
-        if (!j[i].is_number()) return false;
-        const float v = j[i].get<float>();
-        if (!std::isfinite(v)) return false;
-        out[i] = v;
-    }
+    // Checked as a whole before anything is written: a bad element leaves the value as it was.
+    float read[N];
+    for (size_t i = 0; i < j.size(); ++i)
+        if (!JsonToFloat(j[i], read[i])) return false;
+    for (size_t i = 0; i < j.size(); ++i) out[i] = read[i];
     return true;
 }
 }  // namespace detail

@@ -1,9 +1,7 @@
 #include "engine/core/Content.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/Codecs.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 
@@ -28,13 +26,8 @@ std::string ContentPath(const std::string& root, std::string_view rel) {
     return root + "/" + std::string(rel);
 }
 
-bool ReadTextFile(const std::string& path, std::string& out) {
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    std::ostringstream ss;
-    ss << f.rdbuf();
-    out = ss.str();
-    return true;
+bool ReadTextFile(const std::string& path, std::string& out, size_t limit) {
+    return ReadFile(path, out, limit);
 }
 
 void LineColumnOf(const std::string& text, size_t byte, int& line, int& column) {
@@ -64,11 +57,8 @@ bool ParseColor(const Json& j, Color& c) {
     }
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float v[4] = {1, 1, 1, 1};
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) return false;
-            v[i] = j[i].get<float>();
-            if (!std::isfinite(v[i])) return false;
-        }
+        for (size_t i = 0; i < j.size(); ++i)
+            if (!JsonToFloat(j[i], v[i])) return false;
         c = Color(v[0], v[1], v[2], v[3]);
         return true;
     }
@@ -77,8 +67,8 @@ bool ParseColor(const Json& j, Color& c) {
 
 bool ParseRotation(const Json& j, Quat& q) {
     if (j.is_number()) {
-        const float z = j.get<float>();
-        if (!std::isfinite(z)) return false;
+        float z = 0;
+        if (!JsonToFloat(j, z)) return false;
         q = QuatFromEulerDegrees({0, 0, z});
         return true;
     }
@@ -88,9 +78,9 @@ bool ParseRotation(const Json& j, Quat& q) {
         q = QuatFromEulerDegrees(e);
         return true;
     }
-    if (j.is_object() && j.contains("quat")) {
+    if (const Json* quat = JsonReader::Find(j, "quat")) {
         Vec4 v;
-        const Json& a = j["quat"];
+        const Json& a = *quat;
         if (!a.is_array() || a.size() != 4 || !detail::ReadFloats<4>(a, &v.x)) return false;
         Quat r(v.w, v.x, v.y, v.z);
         if (glm::length(r) < 1e-6f) return false;

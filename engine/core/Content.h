@@ -11,7 +11,9 @@ namespace vl {
 bool IsSafeContentPath(std::string_view rel);
 // root + "/" + rel when rel is safe; empty otherwise.
 std::string ContentPath(const std::string& root, std::string_view rel);
-bool ReadTextFile(const std::string& path, std::string& out);
+// The whole file, refusing anything but a regular file and anything over `limit` bytes
+// (logged, naming the file); a missing file answers false silently.
+bool ReadTextFile(const std::string& path, std::string& out, size_t limit = size_t{64} << 20);
 // 1-based line and column of a byte offset in text.
 void LineColumnOf(const std::string& text, size_t byte, int& line, int& column);
 

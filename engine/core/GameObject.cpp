@@ -74,9 +74,20 @@ Component* GameObject::GetComponentInParent(const TypeInfo* type, bool includeIn
 }
 
 std::string GameObject::Path() const {
-    std::string p = name_;
-    for (const Transform* t = transform_ ? transform_->parent() : nullptr; t; t = t->parent())
-        p = t->gameObject()->name() + "/" + p;
+    // Gathered leaf to root, then joined root first: linear in the path's length however
+    // deep the hierarchy.
+    std::vector<const std::string*> names{&name_};
+    size_t length = name_.size();
+    for (const Transform* t = transform_ ? transform_->parent() : nullptr; t; t = t->parent()) {
+        names.push_back(&t->gameObject()->name());
+        length += t->gameObject()->name().size() + 1;
+    }
+    std::string p;
+    p.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        if (!p.empty() || it != names.rbegin()) p += '/';
+        p += **it;
+    }
     return p;
 }
 

@@ -30,7 +30,20 @@ const char* LevelName(LogLevel l) {
     }
     return "INFO";
 }
+// The first `limit` bytes of text, backed off to the start of a UTF-8 character, plus "…".
+std::string Cut(std::string_view text, size_t limit) {
+    if (text.size() <= limit) return std::string(text);
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) --n;
+    std::string out(text.substr(0, n));
+    out += "\u2026";
+    return out;
+}
 }  // namespace
+
+std::string LogQuote(std::string_view text) {
+    return Cut(text, kLogQuoteLimit);
+}
 
 std::string Log::Format(const LogLine& line) {
     std::string out = LevelName(line.level);
@@ -45,7 +58,7 @@ std::string Log::Format(const LogLine& line) {
 }
 
 void Log::Write(LogLevel level, std::string_view text, std::string_view context) {
-    LogLine line{level, std::string(text), std::string(context)};
+    LogLine line{level, Cut(text, kLogLineLimit), Cut(context, kLogLineLimit)};
     auto& s = State();
     std::string formatted = Format(line);
     if (s.echo) {

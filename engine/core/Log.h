@@ -42,6 +42,14 @@ class Log {
     static void SetPathResolver(std::string (*resolver)(const GameObject*));
 };
 
+// Outside data quoted in a log line (a name from a file, a key): at most kLogQuoteLimit
+// bytes, cut at a character boundary and marked with an ellipsis, so that a huge value
+// cannot make a huge line.
+inline constexpr size_t kLogQuoteLimit = 200;
+std::string LogQuote(std::string_view text);
+// A whole line's text is cut the same way beyond this length.
+inline constexpr size_t kLogLineLimit = 4096;
+
 // Collects every line written while it lives; tests use it to assert on the log.
 class LogCapture {
   public:

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Object.h"
 #include "engine/core/UpdateBand.h"
 
@@ -213,8 +214,9 @@ struct Codec<bool> : PlainCodec<bool> {
             v = j.get<bool>();
             return true;
         }
-        if (j.is_number_integer()) {
-            v = j.get<int64_t>() != 0;
+        int64_t n = 0;
+        if (j.is_number_integer() && JsonToInt64(j, n)) {
+            v = n != 0;
             return true;
         }
         return false;
@@ -226,14 +228,17 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>>
     : PlainCodec<T> {
     static bool Read(const Json& j, T& v, LoadContext&) {
-        if (j.is_number_integer()) {
-            v = static_cast<T>(j.get<int64_t>());
-            return true;
-        }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            if (d != static_cast<double>(static_cast<int64_t>(d))) return false;
-            v = static_cast<T>(d);
+        // Whole numbers that fit the field; 1e10 is no int, and 3.5 is no whole number.
+        if (j.is_number()) {
+            int64_t n = 0;
+            if (!JsonToInt64(j, n)) return false;
+            if constexpr (std::is_unsigned_v<T>) {
+                if (n < 0 || static_cast<uint64_t>(n) > std::numeric_limits<T>::max()) return false;
+            } else {
+                if (n < std::numeric_limits<T>::min() || n > std::numeric_limits<T>::max())
+                    return false;
+            }
+            v = static_cast<T>(n);
             return true;
         }
         if (j.is_boolean()) {
@@ -247,13 +252,8 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> : PlainCodec<T> {
-    static bool Read(const Json& j, T& v, LoadContext&) {
-        if (!j.is_number()) return false;
-        double d = j.get<double>();
-        if (!std::isfinite(d)) return false;
-        v = static_cast<T>(d);
-        return true;
-    }
+    // Finite values that fit the field's type (1e40 is no float).
+    static bool Read(const Json& j, T& v, LoadContext&) { return JsonToFloat(j, v); }
     static Json Write(const T& v, SaveContext&) { return std::isfinite(v) ? Json(v) : Json(0.0); }
 };
 
@@ -279,8 +279,21 @@ struct EnumNames {
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> : PlainCodec<E> {
     static bool Read(const Json& j, E& v, LoadContext&) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<int64_t>());
+        if (j.is_number()) {
+            // A number must name a value the enum has: one of its listed names' positions,
+            // or, for an enum without names, a value of its underlying type.
+            using U = std::underlying_type_t<E>;
+            int64_t n = 0;
+            if (!JsonToInt64(j, n)) return false;
+            if constexpr (EnumNames<E>::count > 0) {
+                if (n < 0 || n >= EnumNames<E>::count) return false;
+            } else if constexpr (std::is_unsigned_v<U>) {
+                if (n < 0 || static_cast<uint64_t>(n) > std::numeric_limits<U>::max()) return false;
+            } else {
+                if (n < std::numeric_limits<U>::min() || n > std::numeric_limits<U>::max())
+                    return false;
+            }
+            v = static_cast<E>(n);
             return true;
         }
         if (j.is_string() && EnumNames<E>::names) {
@@ -302,11 +315,13 @@ struct Codec<std::vector<T>> {
         if (!j.is_array()) return false;
         v.clear();
         v.resize(j.size());
+        // A wrong element keeps its default and is named in its own warning; the rest
+        // still loads, and the list as a whole answers false so that the caller knows.
         bool ok = true;
         for (size_t i = 0; i < j.size(); ++i) {
             if (!Codec<T>::Read(j[i], v[i], c)) {
                 c.Warn("wrong value type in list " + c.fieldPath + " at " + std::to_string(i));
-                ok = true;  // the element keeps its default; the rest still loads
+                ok = false;
             }
         }
         return ok;

@@ -86,31 +86,44 @@ bool ScriptEvent::HasListener(std::string_view className, std::string_view metho
 
 bool Codec<ScriptEvent>::Read(const Json& j, ScriptEvent& v, LoadContext& c) {
     const Json* arr = &j;
-    if (j.is_object() && j.contains("calls")) arr = &j["calls"];
+    if (const Json* calls = JsonReader::Find(j, "calls")) arr = calls;
     if (!arr->is_array()) return false;
     v.calls.clear();
     for (auto& e : *arr) {
-        if (!e.is_object() || !e.contains("method") || !e["method"].is_string()) {
+        const Json* method = JsonReader::Find(e, "method");
+        if (!method || !method->is_string()) {
             c.Warn("script event entry without an operation name in " + c.fieldPath);
             continue;
         }
         PersistentCall pc;
-        pc.method = e["method"].get<std::string>();
-        if (e.contains("target")) pc.target = Ref<Object>(c.ResolveRef(e["target"]));
-        if (e.value("dynamic", false)) {
+        pc.method = method->get<std::string>();
+        if (const Json* target = JsonReader::Find(e, "target"))
+            pc.target = Ref<Object>(c.ResolveRef(*target));
+        const Json* dynamic = JsonReader::Find(e, "dynamic");
+        if (dynamic && !dynamic->is_boolean()) {
+            c.Warn("\"dynamic\" is not true or false in " + c.fieldPath);
+            dynamic = nullptr;
+        }
+        if (dynamic && dynamic->get<bool>()) {
             pc.dynamic = true;
-        } else if (e.contains("arg")) {
-            const Json& a = e["arg"];
+        } else if (const Json* arg = JsonReader::Find(e, "arg")) {
+            const Json& a = *arg;
             if (a.is_boolean()) {
                 pc.kind = ArgKind::Bool;
                 pc.b = a.get<bool>();
             } else if (a.is_number_integer()) {
+                if (!JsonToInt(a, pc.i)) {
+                    c.Warn("argument out of the int range in " + c.fieldPath);
+                    continue;
+                }
                 pc.kind = ArgKind::Int;
-                pc.i = a.get<int>();
                 pc.f = static_cast<float>(pc.i);
             } else if (a.is_number()) {
+                if (!JsonToFloat(a, pc.f)) {
+                    c.Warn("argument out of the float range in " + c.fieldPath);
+                    continue;
+                }
                 pc.kind = ArgKind::Float;
-                pc.f = a.get<float>();
             } else if (a.is_string()) {
                 pc.kind = ArgKind::String;
                 pc.s = a.get<std::string>();

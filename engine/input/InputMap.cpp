@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 
@@ -37,7 +38,7 @@ bool ParseBinding(const json& j, InputMap::Binding& out, std::string& error) {
     for (const auto& [key, value] : j.items()) {
         if (key != "key" && key != "mouse" && key != "pad" && key != "axis" && key != "wheel" &&
             key != "scale" && key != "deadZone") {
-            error = "unknown binding field \"" + key + "\"";
+            error = "unknown binding field \"" + LogQuote(key) + "\"";
             return false;
         }
     }
@@ -55,7 +56,7 @@ bool ParseBinding(const json& j, InputMap::Binding& out, std::string& error) {
         out.source = InputMap::Source::Key;
         out.code = InputState::KeyFromName(name);
         if (out.code == SDLK_UNKNOWN) {
-            error = "unknown key name \"" + name + "\"";
+            error = "unknown key name \"" + LogQuote(name) + "\"";
             return false;
         }
     } else if (j.contains("mouse")) {
@@ -63,7 +64,7 @@ bool ParseBinding(const json& j, InputMap::Binding& out, std::string& error) {
         out.source = InputMap::Source::MouseButton;
         out.code = MouseButtonFromName(name);
         if (out.code < 0) {
-            error = "unknown mouse button \"" + name + "\" (left, right, middle)";
+            error = "unknown mouse button \"" + LogQuote(name) + "\" (left, right, middle)";
             return false;
         }
     } else if (j.contains("pad")) {
@@ -71,7 +72,7 @@ bool ParseBinding(const json& j, InputMap::Binding& out, std::string& error) {
         out.source = InputMap::Source::PadButton;
         out.code = SDL_GameControllerGetButtonFromString(name.c_str());
         if (out.code == SDL_CONTROLLER_BUTTON_INVALID) {
-            error = "unknown pad button \"" + name + "\"";
+            error = "unknown pad button \"" + LogQuote(name) + "\"";
             return false;
         }
     } else if (j.contains("axis")) {
@@ -79,7 +80,7 @@ bool ParseBinding(const json& j, InputMap::Binding& out, std::string& error) {
         out.source = InputMap::Source::PadAxis;
         out.code = SDL_GameControllerGetAxisFromString(name.c_str());
         if (out.code == SDL_CONTROLLER_AXIS_INVALID) {
-            error = "unknown pad axis \"" + name + "\"";
+            error = "unknown pad axis \"" + LogQuote(name) + "\"";
             return false;
         }
     } else {
@@ -91,20 +92,19 @@ bool ParseBinding(const json& j, InputMap::Binding& out, std::string& error) {
         }
         out.code = name == "y" ? 0 : 1;
     }
-    if (j.contains("scale")) {
-        if (!j["scale"].is_number() || !std::isfinite(j["scale"].get<double>())) {
+    if (const json* scale = JsonReader::Find(j, "scale")) {
+        if (!JsonToFloat(*scale, out.scale)) {
             error = "\"scale\" must be a number";
             return false;
         }
-        out.scale = j["scale"].get<float>();
     }
-    if (j.contains("deadZone")) {
-        const json& dz = j["deadZone"];
-        if (!dz.is_number() || dz.get<double>() < 0.0 || dz.get<double>() >= 1.0) {
+    if (const json* dz = JsonReader::Find(j, "deadZone")) {
+        float v = 0;
+        if (!JsonToFloat(*dz, v) || v < 0.0f || v >= 1.0f) {
             error = "\"deadZone\" must be a number from 0 up to (not including) 1";
             return false;
         }
-        out.deadZone = dz.get<float>();
+        out.deadZone = v;
     }
     return true;
 }
@@ -126,30 +126,30 @@ void InputMap::Clear() {
 }
 
 bool InputMap::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(file.string(), text, kDataFileLimit)) {
         Log::Write(LogLevel::Error, "cannot open input bindings", file.string());
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), file.string());
+    return LoadText(text, file.string());
 }
 
 bool InputMap::LoadText(std::string_view text, std::string_view sourceName) {
-    const json root = json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("actions") ||
-        !root["actions"].is_array()) {
+    json root;
+    JsonError parseError;
+    const bool parsed = ParseJsonText(text, root, parseError);
+    const json* list = parsed ? JsonReader::Find(root, "actions") : nullptr;
+    if (!list || !list->is_array()) {
         Log::Write(LogLevel::Error,
                    "input bindings refused: not a JSON object with an \"actions\" list",
                    sourceName);
         return false;
     }
     float deadZone = kDefaultDeadZone;
-    if (root.contains("deadZone")) {
-        const json& dz = root["deadZone"];
-        if (dz.is_number() && dz.get<double>() >= 0.0 && dz.get<double>() < 1.0) {
-            deadZone = dz.get<float>();
+    if (const json* dz = JsonReader::Find(root, "deadZone")) {
+        float v = 0;
+        if (JsonToFloat(*dz, v) && v >= 0.0f && v < 1.0f) {
+            deadZone = v;
         } else {
             Log::Write(LogLevel::Error,
                        "input bindings: \"deadZone\" must be in 0..1; using " +
@@ -159,46 +159,53 @@ bool InputMap::LoadText(std::string_view text, std::string_view sourceName) {
     }
 
     std::vector<Action> actions;
-    for (std::size_t i = 0; i < root["actions"].size(); ++i) {
-        const json& a = root["actions"][i];
+    std::unordered_set<std::string> names;
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        const json& a = (*list)[i];
         const std::string where = "input action #" + std::to_string(i + 1);
-        if (!a.is_object() || !a.contains("name") || !a["name"].is_string() ||
-            a["name"].get<std::string>().empty()) {
+        const json* nameValue = JsonReader::Find(a, "name");
+        if (!nameValue || !nameValue->is_string() ||
+            nameValue->get_ref<const std::string&>().empty()) {
             Log::Write(LogLevel::Error, where + " skipped: it needs a \"name\"", sourceName);
             continue;
         }
         Action action;
-        action.name = a["name"].get<std::string>();
-        const std::string kind = a.value("kind", std::string("button"));
+        action.name = nameValue->get<std::string>();
+        std::string kind = "button";
+        if (const json* k = JsonReader::Find(a, "kind"))
+            kind = k->is_string() ? k->get<std::string>() : "";
         if (kind == "axis") {
             action.kind = ActionKind::Axis;
         } else if (kind != "button") {
             Log::Write(LogLevel::Error,
-                       "input action \"" + action.name + "\" skipped: kind must be button or axis",
+                       "input action \"" + LogQuote(action.name) +
+                           "\" skipped: kind must be button or axis",
                        sourceName);
             continue;
         }
-        if (std::any_of(actions.begin(), actions.end(),
-                        [&](const Action& other) { return other.name == action.name; })) {
-            Log::Write(LogLevel::Error,
-                       "input action \"" + action.name + "\" listed twice; the first one stays",
-                       sourceName);
+        if (names.count(action.name)) {
+            Log::Write(
+                LogLevel::Error,
+                "input action \"" + LogQuote(action.name) + "\" listed twice; the first one stays",
+                sourceName);
             continue;
         }
-        if (a.contains("bindings") && a["bindings"].is_array()) {
-            for (std::size_t b = 0; b < a["bindings"].size(); ++b) {
+        const json* bindings = JsonReader::Find(a, "bindings");
+        if (bindings && bindings->is_array()) {
+            for (std::size_t b = 0; b < bindings->size(); ++b) {
                 Binding binding;
                 std::string error;
-                if (ParseBinding(a["bindings"][b], binding, error)) {
+                if (ParseBinding((*bindings)[b], binding, error)) {
                     action.bindings.push_back(binding);
                 } else {
                     Log::Write(LogLevel::Error,
-                               "input action \"" + action.name + "\" binding #" +
+                               "input action \"" + LogQuote(action.name) + "\" binding #" +
                                    std::to_string(b + 1) + " skipped: " + error,
                                sourceName);
                 }
             }
         }
+        names.insert(action.name);
         actions.push_back(std::move(action));
     }
 
@@ -225,7 +232,7 @@ InputMap::ActionId InputMap::Resolve(std::string_view name) const {
     if (id == kNoAction &&
         std::find(warnedNames_.begin(), warnedNames_.end(), name) == warnedNames_.end()) {
         warnedNames_.emplace_back(name);
-        Log::Write(LogLevel::Warning, "unknown input action \"" + std::string(name) + "\"",
+        Log::Write(LogLevel::Warning, "unknown input action \"" + LogQuote(name) + "\"",
                    "InputMap");
     }
     return id;

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <initializer_list>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputState.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 
@@ -25,6 +27,13 @@ bool Number(const json& j, const char* key, double& out) {
     return std::isfinite(out);
 }
 
+// Script numbers are doubles; positions and wheel steps are floats. Clamped into the float
+// range first, because converting a larger double is undefined.
+float ToFloat(double v) {
+    constexpr double kMax = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(v, -kMax, kMax));
+}
+
 std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
         s.remove_prefix(1);
@@ -35,8 +44,8 @@ std::string_view Trim(std::string_view s) {
 }  // namespace
 
 bool InputScript::LoadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(file.string(), text, kDataFileLimit)) {
         source_ = file.string();
         events_.clear();
         errors_.clear();
@@ -44,7 +53,6 @@ bool InputScript::LoadFile(const std::filesystem::path& file) {
         Log::Write(LogLevel::Error, "cannot open input script", file.string());
         return false;
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     LoadText(text, file.string());
     return true;
 }
@@ -77,8 +85,9 @@ void InputScript::Fail(int line, std::string message) {
 
 void InputScript::ParseLine(std::string_view line, int number) {
     if (line.empty() || line.front() == '#') return;
-    const json j = json::parse(line, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    json j;
+    JsonError parseError;
+    if (!ParseJsonText(line, j, parseError) || !j.is_object()) {
         Fail(number, "not a JSON object");
         return;
     }
@@ -104,11 +113,12 @@ void InputScript::ParseLine(std::string_view line, int number) {
     }
     const std::string k = kind;
     auto allow = [&](std::initializer_list<const char*> fields) {
-        for (const auto& [key, value] : j.items()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            const std::string& key = it.key();
             if (key == "t" || key == k) continue;
             if (std::none_of(fields.begin(), fields.end(),
                              [&](const char* f) { return key == f; })) {
-                Fail(number, "unknown field \"" + key + "\" in a " + k + " event");
+                Fail(number, "unknown field \"" + LogQuote(key) + "\" in a " + k + " event");
                 return false;
             }
         }
@@ -129,7 +139,7 @@ void InputScript::ParseLine(std::string_view line, int number) {
             return false;
         }
         e.hasPosition = hasX;
-        e.position = {static_cast<float>(x), static_cast<float>(y)};
+        e.position = {ToFloat(x), ToFloat(y)};
         return true;
     };
 
@@ -178,12 +188,11 @@ void InputScript::ParseLine(std::string_view line, int number) {
             Fail(number, "\"touch\" must be began, moved, ended or canceled");
             return;
         }
-        if (!j.contains("id") || !j["id"].is_number_integer() || j["id"].get<long long>() < 0 ||
-            j["id"].get<long long>() > 1000) {
+        const json* id = JsonReader::Find(j, "id");
+        if (!id || !id->is_number_integer() || !JsonToInt(*id, e.id, 0, 1000)) {
             Fail(number, "\"id\" must be a finger number 0..1000");
             return;
         }
-        e.id = j["id"].get<int>();
         if (!position(true)) return;
         e.kind = Kind::Touch;
     } else if (k == "key") {
@@ -199,7 +208,7 @@ void InputScript::ParseLine(std::string_view line, int number) {
         }
         e.code = InputState::KeyFromName(name);
         if (e.code == SDLK_UNKNOWN) {
-            Fail(number, "unknown key name \"" + name + "\"");
+            Fail(number, "unknown key name \"" + LogQuote(name) + "\"");
             return;
         }
         e.kind = Kind::Key;
@@ -212,7 +221,7 @@ void InputScript::ParseLine(std::string_view line, int number) {
             return;
         }
         e.kind = Kind::Wheel;
-        e.position = {static_cast<float>(x), static_cast<float>(y)};
+        e.position = {ToFloat(x), ToFloat(y)};
     } else if (k == "pad") {
         if (!allow({"button"})) return;
         if (!word("pad", verb) || (verb != "down" && verb != "up")) {
@@ -223,7 +232,7 @@ void InputScript::ParseLine(std::string_view line, int number) {
         word("button", button);
         e.code = SDL_GameControllerGetButtonFromString(button.c_str());
         if (e.code == SDL_CONTROLLER_BUTTON_INVALID) {
-            Fail(number, "unknown pad button \"" + button + "\"");
+            Fail(number, "unknown pad button \"" + LogQuote(button) + "\"");
             return;
         }
         e.kind = Kind::PadButton;
@@ -234,7 +243,7 @@ void InputScript::ParseLine(std::string_view line, int number) {
         word("axis", axis);
         e.code = SDL_GameControllerGetAxisFromString(axis.c_str());
         if (e.code == SDL_CONTROLLER_AXIS_INVALID) {
-            Fail(number, "unknown pad axis \"" + axis + "\"");
+            Fail(number, "unknown pad axis \"" + LogQuote(axis) + "\"");
             return;
         }
         double value = 0.0;
@@ -266,8 +275,7 @@ void InputScript::Apply(InputState& state, double frameStartTime) {
                 state.FeedKey(e.code, e.down);
                 break;
             case Kind::Wheel:
-                state.FeedScroll(e.position,
-                                 {static_cast<int>(e.position.x), static_cast<int>(e.position.y)});
+                state.FeedScroll(e.position, {ClampToInt(e.position.x), ClampToInt(e.position.y)});
                 break;
             case Kind::PadButton:
             case Kind::PadAxis:

@@ -327,7 +327,12 @@ void InputState::FeedMouseButton(int button, bool down, glm::vec2 position) {
 void InputState::FeedScroll(glm::vec2 precise, glm::ivec2 steps) {
     if (!std::isfinite(precise.x) || !std::isfinite(precise.y)) return;
     scroll_ += precise;
-    wheelSteps_ += steps;
+    // Saturating: scripted or driver steps near the int range must not overflow the sum.
+    auto add = [](int a, int b) {
+        const int64_t sum = static_cast<int64_t>(a) + b;
+        return static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX));
+    };
+    wheelSteps_ = {add(wheelSteps_.x, steps.x), add(wheelSteps_.y, steps.y)};
     if (precise.x != 0.0f || precise.y != 0.0f) controllers_.MarkActive(kMouseController);
 }
 

@@ -10,7 +10,9 @@
 #include <hb.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 
@@ -47,25 +49,26 @@ FontLibrary::~FontLibrary() {
 
 bool FontLibrary::Load(const std::string& fontsJsonPath) {
     settingsPath_ = fontsJsonPath;
-    std::ifstream in(fontsJsonPath);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(fontsJsonPath, text, kDataFileLimit)) {
         Log::Write(LogLevel::Error, "cannot open font settings", fontsJsonPath);
         return false;
     }
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Write(LogLevel::Error, std::string("font settings are not valid JSON: ") + e.what(),
-                   fontsJsonPath);
+    if (!ParseJsonFile(text, "font settings " + fontsJsonPath, fontsJsonPath, doc)) return false;
+    JsonReader in(fontsJsonPath);
+    if (!doc.is_object()) {
+        Log::Write(LogLevel::Error, "font settings are not a JSON object", fontsJsonPath);
         return false;
     }
     const std::filesystem::path base = std::filesystem::path(fontsJsonPath).parent_path();
     std::vector<std::string> dirs;
-    for (const auto& d : doc.value("searchDirectories", nlohmann::json::array())) {
-        if (!d.is_string()) continue;
-        std::filesystem::path p = d.get<std::string>();
-        dirs.push_back((p.is_absolute() ? p : base / p).lexically_normal().string());
+    if (const Json* list = in.Array(doc, "searchDirectories")) {
+        for (const auto& d : *list) {
+            if (!d.is_string()) continue;
+            std::filesystem::path p = d.get<std::string>();
+            dirs.push_back((p.is_absolute() ? p : base / p).lexically_normal().string());
+        }
     }
     // Directories added by hand before loading stay after those of the file.
     dirs.insert(dirs.end(), searchDirectories_.begin(), searchDirectories_.end());
@@ -73,34 +76,37 @@ bool FontLibrary::Load(const std::string& fontsJsonPath) {
 
     auto strings = [](const nlohmann::json& j, const char* key) {
         std::vector<std::string> out;
-        auto it = j.find(key);
-        if (it == j.end()) return out;
-        if (it->is_string()) {
-            out.push_back(it->get<std::string>());
-        } else if (it->is_array()) {
-            for (const auto& s : *it)
+        const Json* v = JsonReader::Find(j, key);
+        if (!v) return out;
+        if (v->is_string()) {
+            out.push_back(v->get<std::string>());
+        } else if (v->is_array()) {
+            for (const auto& s : *v)
                 if (s.is_string()) out.push_back(s.get<std::string>());
         }
         return out;
     };
-    const auto fonts = doc.value("fonts", nlohmann::json::object());
-    for (auto it = fonts.begin(); it != fonts.end(); ++it) {
-        if (!it.value().is_object()) continue;
-        Family f;
-        f.name = it.key();
-        f.regularFiles = strings(it.value(), "regular");
-        f.boldFiles = strings(it.value(), "bold");
-        f.fallbacks = strings(it.value(), "fallbacks");
-        if (FamilyIndex(f.name) < 0) families_.push_back(std::move(f));
+    if (const Json* fonts = in.Object(doc, "fonts")) {
+        for (auto it = fonts->begin(); it != fonts->end(); ++it) {
+            if (!it.value().is_object()) continue;
+            Family f;
+            f.name = it.key();
+            f.regularFiles = strings(it.value(), "regular");
+            f.boldFiles = strings(it.value(), "bold");
+            f.fallbacks = strings(it.value(), "fallbacks");
+            if (FamilyIndex(f.name) < 0) families_.push_back(std::move(f));
+        }
     }
     if (families_.empty()) {
         Log::Write(LogLevel::Error, "font settings name no fonts", fontsJsonPath);
         return false;
     }
-    const std::string def = doc.value("default", families_.front().name);
+    std::string def = families_.front().name;
+    in.Get(doc, "default", def);
     int index = FamilyIndex(def);
     if (index < 0) {
-        Log::Write(LogLevel::Error, "default font \"" + def + "\" is not defined", fontsJsonPath);
+        Log::Write(LogLevel::Error, "default font \"" + LogQuote(def) + "\" is not defined",
+                   fontsJsonPath);
         index = 0;
     }
     defaultFamily_ = static_cast<int16_t>(index);
@@ -123,7 +129,7 @@ FontHandle FontLibrary::Find(std::string_view name) {
     std::string key = "unknown:" + std::string(name);
     if (reported_.insert(key).second)
         Log::Write(LogLevel::Error,
-                   "unknown font \"" + std::string(name) + "\"; using the default font",
+                   "unknown font \"" + LogQuote(name) + "\"; using the default font",
                    settingsPath_);
     return Default();
 }

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 
@@ -22,27 +24,36 @@ const Language& FallbackLanguage() {
 bool SameCode(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        char x =
-            a[i] == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(a[i])));
-        char y =
-            b[i] == '_' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(b[i])));
+        const char x = a[i] == '_' ? '-' : AsciiLower(a[i]);
+        const char y = b[i] == '_' ? '-' : AsciiLower(b[i]);
         if (x != y) return false;
     }
     return true;
 }
 
 bool ReadJson(const std::string& path, nlohmann::json& out) {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(path, text, kDataFileLimit)) {
         Log::Write(LogLevel::Error, "cannot open localisation file", path);
         return false;
     }
-    try {
-        out = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Write(LogLevel::Error, std::string("localisation file is not valid JSON: ") + e.what(),
-                   path);
-        return false;
+    JsonError e;
+    if (ParseJsonText(text, out, e)) return true;
+    Log::Write(LogLevel::Error,
+               "localisation file is not valid JSON: line " + std::to_string(e.line) + ", column " +
+                   std::to_string(e.column) + ": " + e.reason,
+               path);
+    return false;
+}
+
+// A language code becomes part of a file name: letters, digits, '-' and '_' only, so that
+// no code can name a file outside the translation folder.
+bool IsPlainCode(std::string_view code) {
+    if (code.empty() || code.size() > 64) return false;
+    for (char c : code) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                        (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!ok) return false;
     }
     return true;
 }
@@ -59,20 +70,31 @@ bool Localization::Load(const std::string& directory) {
     const std::string listPath = directory + "/languages.json";
     nlohmann::json list;
     if (!ReadJson(listPath, list)) return false;
-    if (!list.is_object() || !list.contains("languages") || !list["languages"].is_array()) {
+    JsonReader in(listPath);
+    const Json* entries = in.Array(list, "languages");
+    if (!entries) {
         Log::Write(LogLevel::Error, "languages.json needs a \"languages\" array", listPath);
         return false;
     }
-    for (const auto& entry : list["languages"]) {
-        if (!entry.is_object() || !entry.value("code", nlohmann::json()).is_string()) {
+    for (const auto& entry : *entries) {
+        Language lang;
+        if (!in.Get(entry, "code", lang.code)) {
             Log::Write(LogLevel::Warning, "skipping a language without a code", listPath);
             continue;
         }
-        Language lang;
-        lang.code = entry["code"].get<std::string>();
-        lang.name = entry.value("name", lang.code);
-        lang.rightToLeft = entry.value("rightToLeft", false);
-        lang.font = entry.value("font", std::string("Latin"));
+        if (!IsPlainCode(lang.code)) {
+            Log::Write(LogLevel::Warning,
+                       "skipping language code \"" + LogQuote(lang.code) +
+                           "\": only letters, digits, '-' and '_' are allowed",
+                       listPath);
+            continue;
+        }
+        lang.name = lang.code;
+        in.Get(entry, "name", lang.name);
+        lang.rightToLeft = false;
+        in.Get(entry, "rightToLeft", lang.rightToLeft);
+        lang.font = "Latin";
+        in.Get(entry, "font", lang.font);
 
         Table table;
         const std::string tablePath = directory + "/" + lang.code + ".json";
@@ -87,7 +109,8 @@ bool Localization::Load(const std::string& directory) {
                         table.emplace(it.key(), it.value().get<std::string>());
                     } else {
                         Log::Write(LogLevel::Warning,
-                                   "term \"" + it.key() + "\" is not a text; skipped", tablePath);
+                                   "term \"" + LogQuote(it.key()) + "\" is not a text; skipped",
+                                   tablePath);
                     }
                 }
             }
@@ -99,12 +122,14 @@ bool Localization::Load(const std::string& directory) {
         Log::Write(LogLevel::Error, "no languages listed", listPath);
         return false;
     }
-    const std::string defaultCode = list.value("default", std::string("en"));
+    std::string defaultCode = "en";
+    in.Get(list, "default", defaultCode);
     const Language* def = FindLanguage(defaultCode);
     if (!def) {
-        Log::Write(LogLevel::Warning,
-                   "default language \"" + defaultCode + "\" is not listed; using the first",
-                   listPath);
+        Log::Write(
+            LogLevel::Warning,
+            "default language \"" + LogQuote(defaultCode) + "\" is not listed; using the first",
+            listPath);
         def = &languages_.front();
     }
     default_ = current_ = static_cast<size_t>(def - languages_.data());

@@ -8,9 +8,14 @@ namespace {
 
 enum class TagKind { None, BoldOpen, BoldClose, SizeOpen, SizeClose };
 
+// The longest tag looked for: "<size=" and a number. A '<' with no '>' this close is text,
+// so that the search never runs to the end of the text at every '<' (quadratic in a long
+// text full of them).
+constexpr size_t kMaxTagLength = 64;
+
 // Recognises a tag starting at text[0] == '<'; sets length and, for <size=N>, the size.
 TagKind ReadTag(std::string_view text, size_t& length, float& size) {
-    size_t close = text.find('>');
+    size_t close = text.substr(0, kMaxTagLength).find('>');
     if (close == std::string_view::npos) return TagKind::None;
     std::string_view inner = text.substr(1, close - 1);
     length = close + 1;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
@@ -25,9 +27,11 @@ void AchievementService::EnsureLoaded() {
     loaded_ = true;
     std::string text;
     if (!ReadFile(path_, text)) return;
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    auto list = doc.is_object() ? doc.find("unlocked") : doc.end();
-    if (doc.is_discarded() || !doc.is_object() || list == doc.end() || !list->is_array()) {
+    nlohmann::json doc;
+    JsonError parseError;
+    const bool parsed = ParseJsonText(text, doc, parseError);
+    const nlohmann::json* list = parsed ? JsonReader::Find(doc, "unlocked") : nullptr;
+    if (!list || !list->is_array()) {
         std::string aside = SetAside(path_, ".corrupt");
         Log::Write(
             LogLevel::Error,
@@ -37,12 +41,11 @@ void AchievementService::EnsureLoaded() {
             path_);
         return;
     }
+    std::unordered_set<std::string> seen(unlocked_.begin(), unlocked_.end());
     for (const auto& entry : *list) {
         if (!entry.is_string() || entry.get<std::string>().empty()) continue;
         std::string id = entry.get<std::string>();
-        if (std::find(unlocked_.begin(), unlocked_.end(), id) == unlocked_.end()) {
-            unlocked_.push_back(std::move(id));
-        }
+        if (seen.insert(id).second) unlocked_.push_back(std::move(id));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
@@ -55,8 +56,9 @@ void Prefs::Load() {
     std::string text;
     if (!ReadFile(path_, text)) return;  // no file yet: every key answers its default
 
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    JsonError parseError;
+    if (!ParseJsonText(text, doc, parseError) || !doc.is_object()) {
         std::string aside = SetAside(path_, ".corrupt");
         Log::Write(
             LogLevel::Error,
@@ -70,14 +72,14 @@ void Prefs::Load() {
     auto skip = [&](const std::string& key, const char* section) {
         Log::Write(LogLevel::Warning,
                    "Preferences file " + path_ + ": ignoring " + section + " value of key \"" +
-                       key + "\" that is not of that type",
+                       LogQuote(key) + "\" that is not of that type",
                    path_);
     };
     if (auto it = doc.find(kIntSection); it != doc.end() && it->is_object()) {
         for (auto& [key, v] : it->items()) {
-            if (v.is_number_integer() && v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                v.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
-                values_[key] = static_cast<int>(v.get<std::int64_t>());
+            int n = 0;
+            if (v.is_number_integer() && JsonToInt(v, n)) {
+                values_[key] = n;
             } else {
                 skip(key, kIntSection);
             }
@@ -85,8 +87,8 @@ void Prefs::Load() {
     }
     if (auto it = doc.find(kFloatSection); it != doc.end() && it->is_object()) {
         for (auto& [key, v] : it->items()) {
-            float f = v.is_number() ? static_cast<float>(v.get<double>()) : NAN;
-            if (std::isfinite(f)) {
+            float f = 0;
+            if (JsonToFloat(v, f)) {
                 values_[key] = f;
             } else {
                 skip(key, kFloatSection);

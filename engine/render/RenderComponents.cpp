@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Screen.h"
 
 namespace vl {
@@ -49,7 +50,7 @@ void FollowWorldRoot() {
     if (!w || w->contentRoot() == g.followedRoot) return;
     g.followedRoot = w->contentRoot();
     const std::string rel = "/render/sorting-layers.json";
-    if (std::ifstream(g.followedRoot + rel).good()) {
+    if (FileExists(g.followedRoot + rel)) {
         g.layers = SortingLayers::Load(g.followedRoot + rel);
         g.sprites->SetLayers(&g.layers);
     }
@@ -81,7 +82,7 @@ std::vector<Camera*>& Graphics::Cameras() {
 void Graphics::SetContentRoot(const std::string& root, const std::string& fallback) {
     G().explicitRoot = true;
     const std::string rel = "/render/sorting-layers.json";
-    const bool own = std::ifstream(root + rel).good();
+    const bool own = FileExists(root + rel);
     G().layers = SortingLayers::Load((own || fallback.empty() ? root : fallback) + rel);
     G().sprites->SetLayers(&G().layers);
     G().assets = std::make_unique<AssetCache>(root);

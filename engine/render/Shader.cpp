@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Gl.h"
 
 namespace vl {
@@ -67,12 +68,7 @@ void main() {
 )";
 
 bool ReadText(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return true;
+    return ReadFile(path, out, kDataFileLimit);
 }
 
 unsigned CompileStage(GLenum stage, const std::string& source, const std::string& name,

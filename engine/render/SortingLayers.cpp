@@ -1,10 +1,10 @@
 #include "engine/render/SortingLayers.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 
 namespace vl {
 
@@ -22,26 +22,29 @@ void SortingLayers::Rebuild() {
 SortingLayers SortingLayers::FromJson(std::string_view json, const std::string& source) {
     SortingLayers out;
     out.layers_.clear();
-    const auto doc = nlohmann::json::parse(json, nullptr, false);
-    const auto layers = doc.is_object() ? doc.find("layers") : doc.end();
-    if (doc.is_discarded() || !doc.is_object() || layers == doc.end() || !layers->is_array()) {
+    Json doc;
+    const bool parsed = ParseJsonFile(json, "sorting layers " + source, source, doc);
+    JsonReader in(source);
+    const Json* layers = parsed ? in.Array(doc, "layers") : nullptr;
+    if (!layers) {
         Log::Write(LogLevel::Error, "sorting layers file has no \"layers\" array: " + source,
                    source);
     } else {
         for (const auto& e : *layers) {
-            const std::string name = e.is_object() ? e.value("name", std::string()) : std::string();
-            const auto idIt = e.is_object() ? e.find("id") : e.end();
-            if (name.empty() || idIt == e.end() || !idIt->is_number_integer()) {
+            std::string name;
+            int64_t id64 = -1;
+            if (!in.Get(e, "name", name) || name.empty() || !in.Get(e, "id", id64)) {
                 Log::Write(LogLevel::Warning, "sorting layer entry without name or id skipped",
                            source);
                 continue;
             }
-            const int id = idIt->get<int>();
-            bool clash = id < 0 || id > kMaxId;
+            // Checked on the full value: 4294967297 is no layer 1.
+            bool clash = id64 < 0 || id64 > kMaxId;
+            const int id = clash ? -1 : static_cast<int>(id64);
             for (const auto& l : out.layers_) clash = clash || l.id == id || l.name == name;
             if (clash || (name == "Default") != (id == 0)) {
                 Log::Write(LogLevel::Warning,
-                           "sorting layer \"" + name + "\" skipped: ids are unique, 0.." +
+                           "sorting layer \"" + LogQuote(name) + "\" skipped: ids are unique, 0.." +
                                std::to_string(kMaxId) + ", and 0 is \"Default\"",
                            source);
                 continue;
@@ -57,14 +60,12 @@ SortingLayers SortingLayers::FromJson(std::string_view json, const std::string& 
 }
 
 SortingLayers SortingLayers::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!ReadFile(path, text, kDataFileLimit)) {
         Log::Write(LogLevel::Error, "cannot read sorting layers " + path, path);
         return SortingLayers();
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return FromJson(text.str(), path);
+    return FromJson(text, path);
 }
 
 int SortingLayers::IdOf(std::string_view name) const {

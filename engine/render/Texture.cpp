@@ -7,11 +7,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <unordered_set>
 
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Gl.h"
 #include "engine/render/VectorArt.h"
 
@@ -73,7 +74,18 @@ std::shared_ptr<Texture> Texture::MakePlaceholder(std::string name) {
 }
 
 std::shared_ptr<Texture> Texture::Load(const std::string& path) {
-    SDL_Surface* raw = IMG_Load(path.c_str());
+    // Read through the shared reader (regular files only, size-capped), then decoded from
+    // memory with the file's extension as the type hint, as loading by name would.
+    std::string bytes;
+    SDL_Surface* raw = nullptr;
+    if (ReadFile(path, bytes, kSceneFileLimit)) {
+        const auto dot = path.find_last_of('.');
+        const std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        if (rw) raw = IMG_LoadTyped_RW(rw, 1, ext.empty() ? nullptr : ext.c_str());
+    } else {
+        SDL_SetError("cannot read the file");
+    }
     if (!raw) {
         Log::Write(LogLevel::Warning,
                    "cannot load image " + path + " (" + SDL_GetError() + "), using placeholder",
@@ -229,26 +241,31 @@ SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath
     SpriteSheet sheet;
     sheet.texture = texture;
     sheet.path = texture ? texture->Name() : std::string();
-    nlohmann::json doc = nlohmann::json::parse(json, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    if (!ParseJsonFile(json, "sprite sheet " + sheetPath, sheetPath, doc) || !doc.is_object()) {
         Log::Write(LogLevel::Warning, "sprite sheet is not a JSON object: " + sheetPath, sheetPath);
         return sheet;
     }
-    const float defaultPpu = doc.value("pixelsPerUnit", 100.0f);
-    const auto sprites = doc.find("sprites");
-    if (sprites == doc.end() || !sprites->is_array()) {
+    JsonReader in(sheetPath);
+    float defaultPpu = 100.0f;
+    in.Get(doc, "pixelsPerUnit", defaultPpu);
+    const Json* sprites = in.Array(doc, "sprites");
+    if (!sprites) {
         Log::Write(LogLevel::Warning, "sprite sheet has no \"sprites\" array: " + sheetPath,
                    sheetPath);
         return sheet;
     }
     const float texW = texture ? static_cast<float>(texture->Width()) : 0.0f;
     const float texH = texture ? static_cast<float>(texture->Height()) : 0.0f;
+    std::unordered_set<std::string> seen;
     for (const auto& e : *sprites) {
-        const auto name = e.is_object() ? e.value("name", std::string()) : std::string();
-        const auto rect = e.is_object() ? e.find("rect") : e.end();
-        auto number = [](const nlohmann::json& v) { return v.is_number(); };
-        if (name.empty() || rect == e.end() || !rect->is_array() || rect->size() != 4 ||
-            !std::all_of(rect->begin(), rect->end(), number)) {
+        std::string name;
+        const Json* rect = JsonReader::Find(e, "rect");
+        float r[4] = {};
+        const bool rectOk = rect && rect->is_array() && rect->size() == 4 &&
+                            JsonToFloat((*rect)[0], r[0]) && JsonToFloat((*rect)[1], r[1]) &&
+                            JsonToFloat((*rect)[2], r[2]) && JsonToFloat((*rect)[3], r[3]);
+        if (!in.Get(e, "name", name) || name.empty() || !rectOk) {
             Log::Write(
                 LogLevel::Warning,
                 "sprite sheet entry without a name or a [x, y, w, h] rect skipped: " + sheetPath,
@@ -258,30 +275,34 @@ SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath
         auto s = std::make_shared<Sprite>();
         s->texture = texture;
         s->name = name;
-        s->rect = {(*rect)[0].get<float>(), (*rect)[1].get<float>(), (*rect)[2].get<float>(),
-                   (*rect)[3].get<float>()};
+        s->rect = {r[0], r[1], r[2], r[3]};
         if (s->rect.w <= 0 || s->rect.h <= 0 || s->rect.x < 0 || s->rect.y < 0 ||
             (texW > 0 && (s->rect.x + s->rect.w > texW || s->rect.y + s->rect.h > texH))) {
-            Log::Write(LogLevel::Warning,
-                       "sprite \"" + name + "\" has a rect outside its image: " + sheetPath,
-                       sheetPath);
+            Log::Write(
+                LogLevel::Warning,
+                "sprite \"" + LogQuote(name) + "\" has a rect outside its image: " + sheetPath,
+                sheetPath);
             continue;
         }
-        const auto pivot = e.find("pivot");
-        if (pivot != e.end() && pivot->is_array() && pivot->size() == 2 &&
-            std::all_of(pivot->begin(), pivot->end(), number)) {
-            s->pivot = {(*pivot)[0].get<float>(), (*pivot)[1].get<float>()};
+        if (const Json* pivot = JsonReader::Find(e, "pivot")) {
+            float p[2] = {};
+            if (pivot->is_array() && pivot->size() == 2 && JsonToFloat((*pivot)[0], p[0]) &&
+                JsonToFloat((*pivot)[1], p[1]))
+                s->pivot = {p[0], p[1]};
         }
-        s->pixelsPerUnit = e.value("ppu", defaultPpu);
+        s->pixelsPerUnit = defaultPpu;
+        in.Get(e, "ppu", s->pixelsPerUnit);
         if (!(s->pixelsPerUnit > 0.0f)) {
-            Log::Write(LogLevel::Warning,
-                       "sprite \"" + name + "\" has no positive ppu, using 100: " + sheetPath,
-                       sheetPath);
+            Log::Write(
+                LogLevel::Warning,
+                "sprite \"" + LogQuote(name) + "\" has no positive ppu, using 100: " + sheetPath,
+                sheetPath);
             s->pixelsPerUnit = 100.0f;
         }
-        if (sheet.Find(name)) {
+        if (!seen.insert(name).second) {
             Log::Write(LogLevel::Warning,
-                       "sprite \"" + name + "\" listed twice, first kept: " + sheetPath, sheetPath);
+                       "sprite \"" + LogQuote(name) + "\" listed twice, first kept: " + sheetPath,
+                       sheetPath);
             continue;
         }
         s->opaque = texture && RectIsOpaque(*texture, s->rect);
@@ -328,13 +349,10 @@ std::shared_ptr<const SpriteSheet> AssetCache::GetSheet(std::string_view imagePa
     }
     auto texture = GetTexture(imagePath);
     const std::string sheetPath = SheetPathFor(full);
-    std::ifstream in(sheetPath, std::ios::binary);
+    std::string text;
     std::shared_ptr<const SpriteSheet> sheet;
-    if (in) {
-        std::stringstream text;
-        text << in.rdbuf();
-        sheet =
-            std::make_shared<const SpriteSheet>(ParseSpriteSheet(text.str(), sheetPath, texture));
+    if (ReadFile(sheetPath, text, kDataFileLimit)) {
+        sheet = std::make_shared<const SpriteSheet>(ParseSpriteSheet(text, sheetPath, texture));
     } else {
         auto empty = std::make_shared<SpriteSheet>();
         empty->path = full;

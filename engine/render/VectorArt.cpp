@@ -16,7 +16,10 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/core/AsciiCase.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Gl.h"
@@ -31,19 +34,11 @@ constexpr std::uint64_t kFormatSeed = 0x7f4a7c15a3b8d2e1ull;
 
 // ---------------------------------------------------------------- files and hashing
 
-bool ReadFile(const std::string& path, std::string& out) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    ok = size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        out.resize(static_cast<std::size_t>(size));
-        ok = std::fread(out.data(), 1, out.size(), f) == out.size();
-    }
-    std::fclose(f);
-    return ok;
+// Regular files only, size-capped, never blocking (a FIFO); logs nothing, since it runs on
+// the worker threads.
+bool ReadArtFile(const std::string& path, std::string& out) {
+    std::string whyNot;
+    return ReadFileQuietly(path, out, kSceneFileLimit, whyNot);
 }
 
 std::uint64_t Rotl(std::uint64_t v, int r) {
@@ -89,21 +84,24 @@ struct Sidecar {
 
 bool Number2(const nlohmann::json& v, glm::vec2& out) {
     if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-    out = {v[0].get<float>(), v[1].get<float>()};
-    return std::isfinite(out.x) && std::isfinite(out.y);
+    glm::vec2 r;
+    if (!JsonToFloat(v[0], r.x) || !JsonToFloat(v[1], r.y)) return false;
+    out = r;
+    return true;
 }
 
 Sidecar ParseSidecar(const std::string& text, const std::string& path, Notes& notes) {
     Sidecar sc;
     if (text.empty()) return sc;
-    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc;
+    JsonError parseError;
+    if (!ParseJsonText(text, doc, parseError) || !doc.is_object()) {
         notes.Add(LogLevel::Warning, "art sidecar is not a JSON object, using defaults: " + path);
         return sc;
     }
     if (auto u = doc.find("unitsPerWorldUnit"); u != doc.end()) {
-        const float v = u->is_number() ? u->get<float>() : 0.0f;
-        if (v > 0.0f && std::isfinite(v)) {
+        float v = 0.0f;
+        if (JsonToFloat(*u, v) && v > 0.0f) {
             sc.unitsPerWorldUnit = v;
         } else {
             notes.Add(
@@ -593,7 +591,7 @@ void WriteCache(const std::string& dir, FileJob& job) {
 bool ReadCache(const std::string& dir, FileJob& job, int maxPage) {
     const std::string path = CachePath(dir, job.key);
     std::string in;
-    if (!ReadFile(path, in)) return false;
+    if (!ReadArtFile(path, in)) return false;
     auto damaged = [&](const char* why) {
         job.notes.Add(LogLevel::Warning, "art cache entry " + path + " for " + job.path +
                                              " is damaged (" + why + "), rasterising again");
@@ -800,9 +798,7 @@ std::string VectorArt::SidecarPathFor(const std::string& svgPath) {
 
 bool VectorArt::IsVectorPath(std::string_view path) {
     if (path.size() < 4) return false;
-    std::string_view ext = path.substr(path.size() - 4);
-    return ext.size() == 4 && ext[0] == '.' && std::tolower(ext[1]) == 's' &&
-           std::tolower(ext[2]) == 'v' && std::tolower(ext[3]) == 'g';
+    return EqualsIgnoreCaseAscii(path.substr(path.size() - 4), ".svg");
 }
 
 int VectorArt::PruneCache(const std::string& dir, std::uint64_t limitBytes) {
@@ -875,13 +871,13 @@ std::vector<std::shared_ptr<const SpriteSheet>> VectorArt::LoadSheets(
     ParallelFor(jobs.size(), threads, [&](std::size_t i) {
         FileJob& job = jobs[i];
         job.path = paths[i];
-        if (!ReadFile(job.path, job.svg)) {
+        if (!ReadArtFile(job.path, job.svg)) {
             job.failed = true;
             job.error = "cannot read the file";
             return;
         }
         const std::string sidecarPath = SidecarPathFor(job.path);
-        ReadFile(sidecarPath, job.sidecarText);  // optional
+        ReadArtFile(sidecarPath, job.sidecarText);  // optional
         job.sidecar = ParseSidecar(job.sidecarText, sidecarPath, job.notes);
         std::uint64_t key = HashBytes(job.svg.data(), job.svg.size(), kFormatSeed);
         key = HashBytes(job.sidecarText.data(), job.sidecarText.size(), key);

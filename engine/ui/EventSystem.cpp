@@ -531,26 +531,4 @@ void EventSystem::Navigate() {
     if (s && a.GetButtonDown("UICancel")) s->OnCancel();
 }
 
-void RegisterUiTypes() {
-    RectTransform::StaticType();
-    Canvas::StaticType();
-    CanvasScaler::StaticType();
-    LayoutElement::StaticType();
-    LayoutGroup::StaticType();
-    HorizontalOrVerticalLayoutGroup::StaticType();
-    HorizontalLayoutGroup::StaticType();
-    VerticalLayoutGroup::StaticType();
-    GridLayoutGroup::StaticType();
-    ContentSizeFitter::StaticType();
-    Graphic::StaticType();
-    Image::StaticType();
-    Text::StaticType();
-    Selectable::StaticType();
-    Button::StaticType();
-    Slider::StaticType();
-    EventSystem::StaticType();
-    RectMask::StaticType();
-    ScrollRect::StaticType();
-}
-
 }  // namespace vl

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/ScriptEvent.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 
 namespace vl {
 
@@ -114,7 +114,6 @@ class Selectable : public Behaviour, public PointerHandler {
     bool selected_ = false;
     std::string baseSprite_;
     bool baseSaved_ = false;
-    size_t listIndex_ = static_cast<size_t>(-1);
 };
 
 class Button : public Selectable {

@@ -1,20 +1,16 @@
 #pragma once
-// A narrow door to the text shaper. The shaper's glyph quad and the renderer's glyph quad
-// share a name, so the shaper is only ever included in TextShaping.cpp, and interface code
-// sees plain rectangles.
+// A narrow door to the text shaper: the shaper is only ever included in TextShaping.cpp, and
+// interface code sees the renderer's glyph quads, ready to draw.
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "engine/render/SpriteWorld.h"
 
 namespace vl {
 
 class FontLibrary;
 class GlyphAtlas;
-
-struct ShapedQuad {
-    float x0, y0, x1, y1;  // pixels, y down from the top-left of the text box
-    float u0, v0, u1, v1;  // normalised atlas rectangle
-};
 
 struct ShapeRequest {
     float size = 32;     // pixels per em
@@ -31,7 +27,7 @@ class UiShaper {
     UiShaper(const UiShaper&) = delete;
     UiShaper& operator=(const UiShaper&) = delete;
     // Rasterises the glyphs it needs into the atlas.
-    void Layout(std::string_view markup, const ShapeRequest& r, std::vector<ShapedQuad>& out,
+    void Layout(std::string_view markup, const ShapeRequest& r, std::vector<TextQuad>& out,
                 float& width, float& height);
     void Measure(std::string_view markup, const ShapeRequest& r, float& width, float& height);
 

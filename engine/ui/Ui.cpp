@@ -8,6 +8,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Widgets.h"
 
 namespace vl {
 
@@ -686,6 +689,28 @@ void UiSystem::Sync() {
         SyncCanvas(*c);
     }
     if (UiText::Get().loaded()) UiText::Get().AtlasTexture();
+}
+
+void RegisterUiTypes() {
+    RectTransform::StaticType();
+    Canvas::StaticType();
+    CanvasScaler::StaticType();
+    LayoutElement::StaticType();
+    LayoutGroup::StaticType();
+    HorizontalOrVerticalLayoutGroup::StaticType();
+    HorizontalLayoutGroup::StaticType();
+    VerticalLayoutGroup::StaticType();
+    GridLayoutGroup::StaticType();
+    ContentSizeFitter::StaticType();
+    Graphic::StaticType();
+    Image::StaticType();
+    Text::StaticType();
+    Selectable::StaticType();
+    Button::StaticType();
+    Slider::StaticType();
+    EventSystem::StaticType();
+    RectMask::StaticType();
+    ScrollRect::StaticType();
 }
 
 }  // namespace vl

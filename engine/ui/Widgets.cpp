@@ -3,7 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 
 namespace vl {
 
@@ -264,7 +264,7 @@ void Text::SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale) 
         laidGeneration_ != ui.atlas().Generation() ||
         laidSizeVersion_ != ui.atlas().SizeVersion()) {
         // Shaped at the pixel size on screen, so glyphs are sharp at every scale.
-        std::vector<ShapedQuad>& quads = ui.scratch();
+        std::vector<TextQuad>& quads = ui.scratch();
         float w = 0, h = 0;
         shaper.Layout(shownText(), Request(s, wrap_ ? std::max(size.x * s, 1.0f) : 0.0f), quads, w,
                       h);
@@ -273,12 +273,12 @@ void Text::SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale) 
         const float offY = (size.y - h / s) * AnchorY(alignment_);
         run_->quads.resize(quads.size());
         for (size_t i = 0; i < quads.size(); ++i) {
-            const ShapedQuad& q = quads[i];
+            const TextQuad& q = quads[i];
             TextQuad& out = run_->quads[i];
-            out.min = {q.x0 / s + offX, q.y0 / s + offY};
-            out.max = {q.x1 / s + offX, q.y1 / s + offY};
-            out.uvMin = {q.u0, q.v0};
-            out.uvMax = {q.u1, q.v1};
+            out.min = q.min / s + Vec2(offX, offY);
+            out.max = q.max / s + Vec2(offX, offY);
+            out.uvMin = q.uvMin;
+            out.uvMax = q.uvMax;
         }
         layoutValid_ = true;
         laidScale_ = s;

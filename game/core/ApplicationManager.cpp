@@ -7,7 +7,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
 #include "game/core/SceneCover.h"

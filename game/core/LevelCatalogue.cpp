@@ -118,8 +118,12 @@ void LevelManager::TargetFound(std::string_view level) {
         UnlockNextLevel(level);
         unlockedNow = true;
     }
+    // The achievement service writes its own file at once: what this find earns is reported
+    // only once the find is on disk.
+    AchievementManager::HeldReports achievements;
     DetermineProgress(level, unlockedNow, false);
     SaveGame::SaveAllData();
+    achievements.Release();
 }
 
 void LevelManager::UnlockNextLevel() {
@@ -139,8 +143,10 @@ void LevelManager::ChallengeCompleted() {
     const std::string cur = CurrentLevel();
     SaveGame::SetLevelChallengeCompleted(cur, true);
     UnlockNextLevel(cur);
+    AchievementManager::HeldReports achievements;
     DetermineProgress(cur, true, true);
     SaveGame::SaveAllData();
+    achievements.Release();
 }
 
 void LevelManager::DetermineProgress(bool unlockedNextLevelNow, bool completedAsChallenge) {

@@ -35,10 +35,28 @@ void LevelManager::Awake() {
     const std::string last = SaveGame::GetLastLevel();
     const bool known = HasLevel(last) || last == menuLevelSelection;
     const bool allowed = !Sett::inEditor || (Sett::ings && !Sett::ings->playOpenScene);
-    if (known && allowed && last != CurrentLevel() && w->CanLoad(last)) {
+    if (!known || !allowed || last == CurrentLevel()) return;
+    if (w->CanLoad(last)) {
         SkipOnSceneLoaded = true;
         w->LoadScene(last, vl::LoadSceneMode::Single);
+        return;
     }
+    // A catalogue level this build's scene list lacks: staying here would leave the player on
+    // the opening scene at every start.
+    if (last == menuLevelSelection || !w->CanLoad(menuLevelSelection)) {
+        vl::Log::Warning("The last scene played, " + last +
+                             ", is not in the scene list, and neither is the level selection; "
+                             "staying on the opening scene",
+                         gameObject());
+        return;
+    }
+    vl::Log::Warning("The last level played, " + last +
+                         ", is not in the scene list; opening the level selection instead",
+                     gameObject());
+    SaveGame::SetLastLevel(menuLevelSelection);
+    if (CurrentLevel() == menuLevelSelection) return;
+    SkipOnSceneLoaded = true;
+    w->LoadScene(menuLevelSelection, vl::LoadSceneMode::Single);
 }
 
 void LevelManager::OnDestroy() {

@@ -95,6 +95,27 @@ void Progression::VerifyLevels(SaveStore& s) {
             r.SetEnoughFound(TargetSet::One, true);
         }
     }
+    // A level with enough found for the set being played has earned the next level. A save cut
+    // short between the two files (the finds written, the level records not) leaves the flag
+    // to the step above and the unlock to this one; without it later finds, which unlock only
+    // at exactly the unlock amount, would never open the next level.
+    const TargetSet played = TargetSetFromName(s.sessionData.lastLevelSet);
+    if (played != TargetSet::Custom) {
+        for (size_t i = 0; i + 1 < LevelManager::levelSequence.size(); ++i) {
+            const LevelSessionData* r = s.sessionData.GetData(LevelManager::levelSequence[i]);
+            if (!r || !r->GetEnoughFound(played)) continue;
+            const std::string_view next = LevelManager::levelSequence[i + 1];
+            LevelSessionData* n = s.sessionData.GetData(next);
+            if (n && n->unlocked) continue;
+            vl::Log::Info("Unlocking " + std::string(next) + " because " + r->level +
+                          " has enough targets found (repairing an interrupted save)");
+            if (!n) {
+                s.sessionData.AddSessionData(NewLevelRecord(next));
+                n = s.sessionData.GetData(next);
+            }
+            n->unlocked = true;
+        }
+    }
     if (!LevelManager::HasLevel(s.sessionData.lastLevelName))
         s.sessionData.lastLevelName = LevelManager::menuLevelSelection;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -75,12 +77,6 @@ void Inp::Awake() {
     }
     instance = this;
     vl::World::Current()->DontDestroyOnLoad(gameObject());
-    inputHistory.reserve(vl::InputState::kMaxTouches + 1);
-    inputHistoryIndex.reserve(vl::InputState::kMaxTouches + 1);
-    inputHistoryCount.reserve(vl::InputState::kMaxTouches + 1);
-    inputOverUIHistory.reserve(vl::InputState::kMaxTouches + 1);
-    inputStart.reserve(vl::InputState::kMaxTouches + 1);
-    inputToBeRemoved.reserve(vl::InputState::kMaxTouches + 1);
     positionIsOverUIRaycastResults.reserve(16);
     if (!DeviceSupportsTouch() && !Raw().MousePresent())
         vl::Log::Error("This platform is not supported by Inp.ut.", gameObject());
@@ -129,19 +125,13 @@ void Inp::Update() {
     // so that no reader's query changes the record.
     if (IsTv() && vl::Input::Actions().GetButtonDown(tvRemoteClickAction)) {
         const vl::Touch& t = Raw().GetTouch(0);
-        inputStart[t.fingerId] = {t.position, Now()};
+        StampPress(t.fingerId, t.position);
     }
 }
 
 void Inp::RemoveEndedTouch() {
-    for (int id : inputToBeRemoved) {
-        inputHistoryIndex.erase(id);
-        inputHistory.erase(id);
-        inputHistoryCount.erase(id);
-        inputOverUIHistory.erase(id);
-        inputStart.erase(id);
-    }
-    inputToBeRemoved.clear();
+    for (Pointer& p : pointers_)
+        if (p.liftPending) Release(p);
 }
 
 void Inp::UpdateTouch() {
@@ -150,13 +140,13 @@ void Inp::UpdateTouch() {
         const vl::Touch& t = s.GetTouch(i);
         if (IsLifted(t.phase)) {
             // Still readable for the rest of this frame; dropped by the next update.
-            inputToBeRemoved.push_back(t.fingerId);
+            if (Pointer* p = FindMutable(t.fingerId)) p->liftPending = true;
             continue;
         }
-        if (!inputStart.contains(t.fingerId)) inputStart[t.fingerId] = {t.position, Now()};
-        if (inputHistory.contains(t.fingerId)) {
+        if (!HasPress(t.fingerId)) StampPress(t.fingerId, t.position);
+        if (HasHistory(t.fingerId)) {
             Advance(t.fingerId, t.position);
-            inputOverUIHistory[t.fingerId] = PointerOverWidget(t.fingerId);
+            if (Pointer* p = FindMutable(t.fingerId)) p->overUi = PointerOverWidget(t.fingerId);
         } else {
             AddInput(t.fingerId, t.position);
         }
@@ -165,43 +155,116 @@ void Inp::UpdateTouch() {
 
 void Inp::RemoveEndedMouse() {
     // The mouse keeps its history while it is up, so hover positions stay sampled.
-    for (int id : inputToBeRemoved) inputStart.erase(id);
-    inputToBeRemoved.clear();
+    for (Pointer& p : pointers_) {
+        if (!p.liftPending) continue;
+        p.liftPending = false;
+        p.pressed = false;
+        if (!p.tracked) Release(p);
+    }
 }
 
 void Inp::UpdateMouse() {
     const vl::InputState& s = Raw();
     const vl::Vec2 mouse = s.MousePosition();
-    if (!inputHistory.contains(mouseId)) AddInput(mouseId, mouse);
+    if (!HasHistory(mouseId)) AddInput(mouseId, mouse);
+    Pointer* p = FindMutable(mouseId);
+    if (!p) return;
     const bool down = s.GetMouseButtonDown(vl::MouseButton::Left);
     const bool up = s.GetMouseButtonUp(vl::MouseButton::Left);
     if (down) {
         // A drag's first delta must not reach back into the hover before the press; the
         // sample below makes the count 2, so the previous one is the last hover position.
-        inputHistoryCount[mouseId] = 1;
-        inputStart[mouseId] = {mouse, Now()};
-        inputOverUIHistory[mouseId] = PositionIsOverUI(mouse);
+        p->count = 1;
+        p->start = {mouse, Now()};
+        p->pressed = true;
+        p->overUi = PositionIsOverUI(mouse);
     }
-    if (up) inputToBeRemoved.push_back(mouseId);
-    if (!down && !up) inputOverUIHistory[mouseId] = PointerOverWidget(mouseId);
+    if (up) p->liftPending = true;
+    if (!down && !up) p->overUi = PointerOverWidget(mouseId);
     Advance(mouseId, mouse);
 }
 
 void Inp::Advance(int fingerId, vl::Vec2 position) {
-    int& index = inputHistoryIndex[fingerId];
-    index = (index + 1) % historySize;
-    inputHistory[fingerId][static_cast<std::size_t>(index)] = position;
-    int& count = inputHistoryCount[fingerId];
-    count = std::clamp(count + 1, 0, historySize);
+    Pointer* p = FindMutable(fingerId);
+    if (!p || !p->tracked) return;
+    p->head = (p->head + 1) % historySize;
+    p->history[static_cast<std::size_t>(p->head)] = position;
+    p->count = std::clamp(p->count + 1, 0, historySize);
 }
 
 void Inp::AddInput(int fingerId, vl::Vec2 position) {
-    if (inputHistory.contains(fingerId)) return;
-    inputHistoryIndex[fingerId] = 0;
-    History& ring = inputHistory[fingerId];
-    ring.fill(position);
-    inputHistoryCount[fingerId] = 1;
-    inputOverUIHistory[fingerId] = PositionIsOverUI(position);
+    Pointer* p = Acquire(fingerId);
+    if (!p || p->tracked) return;
+    p->tracked = true;
+    p->head = 0;
+    p->history.fill(position);
+    p->count = 1;
+    p->overUi = PositionIsOverUI(position);
+}
+
+void Inp::StampPress(int fingerId, vl::Vec2 position) {
+    if (Pointer* p = Acquire(fingerId)) {
+        p->start = {position, Now()};
+        p->pressed = true;
+    }
+}
+
+Inp::Pointer* Inp::Acquire(int fingerId) {
+    if (Pointer* p = FindMutable(fingerId)) return p;
+    for (Pointer& p : pointers_) {
+        if (p.tracked || p.pressed) continue;
+        p = Pointer{};
+        p.id = fingerId;
+        return &p;
+    }
+    vl::Log::Warning("Inp.ut has no room for pointer " + std::to_string(fingerId) +
+                         ": every pointer record is taken; it is ignored.",
+                     gameObject());
+    return nullptr;
+}
+
+Inp::Pointer* Inp::FindMutable(int fingerId) {
+    return const_cast<Pointer*>(std::as_const(*this).Find(fingerId));
+}
+
+const Inp::Pointer* Inp::Find(int fingerId) const {
+    for (const Pointer& p : pointers_)
+        if ((p.tracked || p.pressed) && p.id == fingerId) return &p;
+    return nullptr;
+}
+
+void Inp::Release(Pointer& p) {
+    p.tracked = false;
+    p.pressed = false;
+    p.liftPending = false;
+    p.overUi = false;
+    p.count = 0;
+}
+
+bool Inp::HasHistory(int fingerId) const {
+    const Pointer* p = Find(fingerId);
+    return p && p->tracked;
+}
+
+bool Inp::HasPress(int fingerId) const {
+    const Pointer* p = Find(fingerId);
+    return p && p->pressed;
+}
+
+int Inp::HistoryCount(int fingerId) const {
+    const Pointer* p = Find(fingerId);
+    return p && p->tracked ? p->count : 0;
+}
+
+int Inp::PointerCount() const {
+    return static_cast<int>(std::count_if(pointers_.begin(), pointers_.end(),
+                                          [](const Pointer& p) { return p.tracked || p.pressed; }));
+}
+
+bool Inp::any() const {
+    for (const Pointer& p : pointers_)
+        if (p.pressed) return true;
+    return false;
 }
 
 bool Inp::PositionIsOverUI(vl::Vec2 position) {
@@ -221,7 +284,8 @@ bool Inp::PointerOverWidget(int pointerId) const {
 void Inp::OnApplicationPause(bool paused) {
     if (!paused || !touchEnabled()) return;
     // No finger survives a pause: the player may have let go while the game was away.
-    for (const auto& [id, ring] : inputHistory) inputToBeRemoved.push_back(id);
+    for (Pointer& p : pointers_)
+        if (p.tracked) p.liftPending = true;
     RemoveEndedTouch();
 }
 
@@ -238,8 +302,8 @@ vl::Vec2 Inp::ScreenCentre() {
 }
 
 const Inp::PositionAtTime* Inp::StartOf(int fingerId) const {
-    auto it = inputStart.find(fingerId);
-    return it == inputStart.end() ? nullptr : &it->second;
+    const Pointer* p = Find(fingerId);
+    return p && p->pressed ? &p->start : nullptr;
 }
 
 int Inp::touchCount() const {
@@ -293,7 +357,7 @@ bool Inp::firstQuickTap() const {
                 return true;
         }
     }
-    if (MouseActive() && !inputStart.empty()) {
+    if (MouseActive() && any()) {
         if (const PositionAtTime* st = StartOf(mouseId)) {
             return ShortEnough(now - st->time) &&
                    glm::distance(st->position, firstPosition()) < distanceToRegisterAsQuickTap;
@@ -303,7 +367,7 @@ bool Inp::firstQuickTap() const {
 }
 
 bool Inp::firstIsPastQuickTap() const {
-    if (inputStart.empty()) return true;
+    if (!any()) return true;
     const double now = Now();
     if (TouchActive()) {
         const vl::Touch& t = GetTouch(0);
@@ -359,22 +423,19 @@ int Inp::firstHistoryCount() const {
         id = mouseId;
     else
         return 0;
-    auto it = inputHistoryCount.find(id);
-    return it == inputHistoryCount.end() ? 0 : it->second;
+    return HistoryCount(id);
 }
 
 bool Inp::isOverUI() const {
     if (!EventSystem()) return false;
     if (TouchActive()) {
-        for (const vl::Touch& t : touches()) {
-            auto it = inputOverUIHistory.find(t.fingerId);
-            if (it != inputOverUIHistory.end() && it->second) return true;
-        }
+        for (const vl::Touch& t : touches())
+            if (const Pointer* p = Find(t.fingerId); p && p->tracked && p->overUi) return true;
         return false;
     }
     if (MouseActive()) {
-        auto it = inputOverUIHistory.find(mouseId);
-        return it != inputOverUIHistory.end() && it->second;
+        const Pointer* p = Find(mouseId);
+        return p && p->tracked && p->overUi;
     }
     return false;
 }
@@ -382,9 +443,9 @@ bool Inp::isOverUI() const {
 // ---------------------------------------------------------------- per pointer
 
 vl::Vec2 Inp::Position(int fingerId) const {
-    auto it = inputHistory.find(fingerId);
-    if (it == inputHistory.end()) return FallbackPosition(fingerId);
-    return it->second[static_cast<std::size_t>(inputHistoryIndex.at(fingerId))];
+    const Pointer* p = Find(fingerId);
+    if (!p || !p->tracked) return FallbackPosition(fingerId);
+    return p->history[static_cast<std::size_t>(p->head)];
 }
 
 vl::Vec2 Inp::FallbackPosition(int fingerId) const {
@@ -402,8 +463,8 @@ vl::Vec2 Inp::FallbackPosition(int fingerId) const {
 }
 
 vl::Vec2 Inp::PreviousPosition(int fingerId, int howManyBack) const {
-    auto it = inputHistory.find(fingerId);
-    if (it == inputHistory.end()) {
+    const Pointer* p = Find(fingerId);
+    if (!p || !p->tracked) {
         if (fingerId == mouseId && mouseEnabled()) return Raw().MousePosition();
         // A pointer without a history has not moved as far as anyone knows.
         return Position(fingerId);
@@ -413,11 +474,10 @@ vl::Vec2 Inp::PreviousPosition(int fingerId, int howManyBack) const {
                        gameObject());
         howManyBack = historySize - 1;
     }
-    const int count = inputHistoryCount.at(fingerId);
-    howManyBack = std::clamp(howManyBack, 0, std::max(count - 1, 0));
-    int slot = inputHistoryIndex.at(fingerId) - howManyBack;
+    howManyBack = std::clamp(howManyBack, 0, std::max(p->count - 1, 0));
+    int slot = p->head - howManyBack;
     if (slot < 0) slot += historySize;
-    return it->second[static_cast<std::size_t>(slot)];
+    return p->history[static_cast<std::size_t>(slot)];
 }
 
 vl::Vec2 Inp::DeltaPosition(int fingerId) const {
@@ -425,12 +485,12 @@ vl::Vec2 Inp::DeltaPosition(int fingerId) const {
 }
 
 vl::Vec2 Inp::DeltaPositionSample(int fingerId, int sampleLength) const {
-    auto it = inputHistory.find(fingerId);
-    if (it == inputHistory.end()) return {0, 0};
-    const int n = std::min(sampleLength, inputHistoryCount.at(fingerId) - 1);
+    const Pointer* p = Find(fingerId);
+    if (!p || !p->tracked) return {0, 0};
+    const int n = std::min(sampleLength, p->count - 1);
     if (n <= 1) return {0, 0};
-    const History& ring = it->second;
-    int s = inputHistoryIndex.at(fingerId);
+    const History& ring = p->history;
+    int s = p->head;
     vl::Vec2 sum{0, 0};
     for (int i = 0; i < n; ++i) {
         const int before = s - 1 < 0 ? s - 1 + historySize : s - 1;
@@ -443,13 +503,13 @@ vl::Vec2 Inp::DeltaPositionSample(int fingerId, int sampleLength) const {
 bool Inp::IsOverUI(int fingerId) const {
     if (!EventSystem()) return false;
     if (TouchActive()) {
-        auto it = inputOverUIHistory.find(fingerId);
-        return it != inputOverUIHistory.end() && it->second;
+        const Pointer* p = Find(fingerId);
+        return p && p->tracked && p->overUi;
     }
     if (MouseActive()) {
         // The mouse is the only pointer then, whatever id was asked for.
-        auto it = inputOverUIHistory.find(mouseId);
-        return it != inputOverUIHistory.end() && it->second;
+        const Pointer* p = Find(mouseId);
+        return p && p->tracked && p->overUi;
     }
     return false;
 }

@@ -7,10 +7,10 @@
 // frame (its update order is the lowest of the game's types).
 #include <array>
 #include <cstddef>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/input/InputState.h"
 #include "engine/input/InputTypes.h"
 #include "engine/ui/EventSystem.h"
 
@@ -42,12 +42,21 @@ class Inp : public vl::Behaviour {
 
     static inline vl::Ref<Inp> instance;
 
-    std::unordered_map<int, History> inputHistory;
-    std::unordered_map<int, int> inputHistoryIndex;
-    std::unordered_map<int, int> inputHistoryCount;
-    std::unordered_map<int, bool> inputOverUIHistory;
-    std::unordered_map<int, PositionAtTime> inputStart;
-    std::vector<int> inputToBeRemoved;
+    // One record per pointer (every finger the platform can report, and the mouse), sampled
+    // in the input phase. A slot is free when it holds neither a history nor a press.
+    struct Pointer {
+        int id = 0;
+        History history{};
+        int head = 0;          // slot of the newest sample
+        int count = 0;         // valid samples, at most `historySize`
+        bool tracked = false;  // the history holds samples
+        bool overUi = false;
+        bool pressed = false;      // `start` holds the press
+        bool liftPending = false;  // let go this frame; dropped by the next sample
+        PositionAtTime start;
+    };
+    static constexpr int maxPointers = vl::InputState::kMaxTouches + 1;
+
     vl::Ref<vl::Camera> currentCamera;
     bool _touchEnabled = true;
     bool _mouseEnabled = true;
@@ -77,7 +86,7 @@ class Inp : public vl::Behaviour {
     void SetMouseEnabled(bool enabled) { _mouseEnabled = enabled; }
 
     // ---- the first pointer
-    bool any() const { return !inputStart.empty(); }
+    bool any() const;
     bool firstDown() const;
     bool firstUp() const;
     bool firstQuickTap() const;
@@ -95,6 +104,14 @@ class Inp : public vl::Behaviour {
     vl::Vec2 DeltaPosition(int fingerId) const;
     vl::Vec2 DeltaPositionSample(int fingerId, int sampleLength) const;
     bool IsOverUI(int fingerId) const;
+    // The record of a pointer, or none when it holds neither history nor press.
+    const Pointer* Find(int fingerId) const;
+    bool HasHistory(int fingerId) const;
+    bool HasPress(int fingerId) const;
+    // Samples in the pointer's history; 0 without one.
+    int HistoryCount(int fingerId) const;
+    // Pointers with a history or a press.
+    int PointerCount() const;
     vl::Vec3 To2DWorld(vl::Vec2 screenPosition, float z);
 
     // ---- the platform's touches
@@ -129,6 +146,12 @@ class Inp : public vl::Behaviour {
     void RemoveEndedMouse();
     void UpdateMouse();
     void AddInput(int fingerId, vl::Vec2 position);
+    // The pointer's record, taking a free slot when it has none; null (and logged) when every
+    // slot is taken.
+    Pointer* Acquire(int fingerId);
+    Pointer* FindMutable(int fingerId);
+    void Release(Pointer& p);
+    void StampPress(int fingerId, vl::Vec2 position);
     bool PositionIsOverUI(vl::Vec2 position);
     vl::Vec2 FallbackPosition(int fingerId) const;
     void Advance(int fingerId, vl::Vec2 position);
@@ -138,6 +161,8 @@ class Inp : public vl::Behaviour {
     static double Now();
     static vl::Vec2 ScreenCentre();
     const PositionAtTime* StartOf(int fingerId) const;
+
+    std::array<Pointer, maxPointers> pointers_{};
 
     // The world frame of the last sample, so a creation on first use and the regular update
     // never sample twice in one frame.

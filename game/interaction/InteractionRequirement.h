@@ -45,18 +45,21 @@ namespace vl {
 // A pair may be written [min, max] as well as {"min":…, "max":…}.
 template <>
 struct Codec<game::MinMax> : PlainCodec<game::MinMax> {
+    // Checked before anything is written: a bad pair leaves the field as it was.
     static bool Read(const Json& j, game::MinMax& v, LoadContext&) {
-        if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number()) {
-            v.min = j[0].get<float>();
-            v.max = j[1].get<float>();
-            return std::isfinite(v.min) && std::isfinite(v.max);
+        game::MinMax r = v;
+        if (j.is_array()) {
+            if (j.size() != 2 || !JsonToFloat(j[0], r.min) || !JsonToFloat(j[1], r.max))
+                return false;
+        } else if (j.is_object()) {
+            const Json* mn = JsonReader::Find(j, "min");
+            const Json* mx = JsonReader::Find(j, "max");
+            if ((mn && !JsonToFloat(*mn, r.min)) || (mx && !JsonToFloat(*mx, r.max))) return false;
+        } else {
+            return false;
         }
-        if (j.is_object()) {
-            if (j.contains("min") && j["min"].is_number()) v.min = j["min"].get<float>();
-            if (j.contains("max") && j["max"].is_number()) v.max = j["max"].get<float>();
-            return true;
-        }
-        return false;
+        v = r;
+        return true;
     }
     static Json Write(const game::MinMax& v, SaveContext&) { return Json::array({v.min, v.max}); }
 };

@@ -46,8 +46,25 @@ void AchievementManager::OnDestroy() {
 }
 
 void AchievementManager::Report(AvailableAchievement achievement) {
+    if (holding_) {
+        holding_->held_.push_back(achievement);
+        return;
+    }
     if (AchievementManager* m = instance.get()) m->UnlockAchievement(achievement);
     onReported.Publish(achievement);
+}
+
+AchievementManager::HeldReports::HeldReports() : outer_(holding_) {
+    holding_ = this;
+}
+
+void AchievementManager::HeldReports::Release() {
+    if (!active_) return;
+    active_ = false;
+    holding_ = outer_;
+    std::vector<AvailableAchievement> held;
+    held.swap(held_);
+    for (AvailableAchievement a : held) Report(a);
 }
 
 std::optional<std::string_view> AchievementManager::GetAchievementId(

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/World.h"
@@ -32,6 +33,24 @@ class AchievementManager : public vl::Behaviour {
     static void Report(AvailableAchievement achievement);
     static inline vl::Event<AvailableAchievement> onReported;
 
+    // While one lives, reports wait; Release (or the end of its life) sends them on in order.
+    // The progression holds what a find earns until the find is saved, so that no achievement
+    // is on record ahead of the finds that earned it.
+    class HeldReports {
+      public:
+        HeldReports();
+        ~HeldReports() { Release(); }
+        HeldReports(const HeldReports&) = delete;
+        HeldReports& operator=(const HeldReports&) = delete;
+        void Release();
+
+      private:
+        friend class AchievementManager;
+        std::vector<AvailableAchievement> held_;
+        HeldReports* outer_ = nullptr;
+        bool active_ = true;
+    };
+
     // Reports the achievement; an unknown value is refused with a warning. Reporting one
     // that is already unlocked is harmless (the service keeps each identifier once).
     void UnlockAchievement(AvailableAchievement achievement);
@@ -47,6 +66,7 @@ class AchievementManager : public vl::Behaviour {
     static vl::AchievementService& Service();
 
   private:
+    static inline HeldReports* holding_ = nullptr;
     void DeliverQueued();
     bool isInstance_ = false;
     static inline vl::AchievementService* service_ = nullptr;

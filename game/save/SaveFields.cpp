@@ -7,10 +7,15 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonRead.h"
+
 namespace game {
 namespace {
 
+// Written with the members in table order; read into a tree whose object members are found
+// by a search tree, so that a crafted file with many members costs n log n and not n squared.
 using OJson = nlohmann::ordered_json;
+using RJson = nlohmann::json;
 
 // What reading one member found.
 enum class Got { Missing, Read, WrongType };
@@ -24,7 +29,7 @@ struct ValueCodec;
 template <>
 struct ValueCodec<std::string> {
     static OJson Write(const std::string& v, const std::string&) { return v; }
-    static bool Read(const OJson& j, std::string& out) {
+    static bool Read(const RJson& j, std::string& out) {
         if (!j.is_string()) return false;
         out = j.get<std::string>();
         return true;
@@ -34,7 +39,7 @@ struct ValueCodec<std::string> {
 template <>
 struct ValueCodec<bool> {
     static OJson Write(bool v, bool) { return v; }
-    static bool Read(const OJson& j, bool& out) {
+    static bool Read(const RJson& j, bool& out) {
         if (!j.is_boolean()) return false;
         out = j.get<bool>();
         return true;
@@ -52,11 +57,17 @@ struct ValueCodec<float> {
         *r.ptr = '\0';
         return OJson(std::strtod(buf, nullptr));
     }
-    static bool Read(const OJson& j, float& out) {
+    static bool Read(const RJson& j, float& out) {
         if (!j.is_number()) return false;
         const double d = j.get<double>();
-        if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
-        out = static_cast<float>(d);
+        // The shortest text of a float near the top of the range ("3.4028235e+38" for the
+        // largest) reads as a double a little above it that still rounds to that float; only
+        // what would round beyond the largest float is out of range.
+        constexpr double kMax = std::numeric_limits<float>::max();
+        constexpr double kHalfStep = 0x1p103;  // half the gap between the two largest floats
+        if (!std::isfinite(d) || std::fabs(d) >= kMax + kHalfStep) return false;
+        const float top = std::numeric_limits<float>::max();
+        out = d > kMax ? top : d < -kMax ? -top : static_cast<float>(d);
         return true;
     }
 };
@@ -65,7 +76,7 @@ template <>
 struct ValueCodec<std::int64_t> {
     static OJson Write(std::int64_t v, std::int64_t) { return v; }
     // Only an exact integer in range; a float or an out-of-range number is refused.
-    static bool Read(const OJson& j, std::int64_t& out) {
+    static bool Read(const RJson& j, std::int64_t& out) {
         if (j.is_number_integer() && !j.is_number_unsigned()) {
             out = j.get<std::int64_t>();
             return true;
@@ -91,7 +102,7 @@ struct ValueCodec<vl::Vec3> {
         o["z"] = ValueCodec<float>::Write(v.z, d.z);
         return o;
     }
-    static bool Read(const OJson& j, vl::Vec3& out) {
+    static bool Read(const RJson& j, vl::Vec3& out) {
         if (!j.is_object()) return false;
         bool ok = true;
         float* parts[] = {&out.x, &out.y, &out.z};
@@ -120,7 +131,7 @@ template <class R>
 struct Field {
     const char* key;
     void (*write)(const R& r, const char* key, OJson& out);
-    void (*read)(const OJson& obj, const char* key, R& r, ReadState& s);
+    void (*read)(const RJson& obj, const char* key, R& r, ReadState& s);
 };
 
 template <class R>
@@ -135,7 +146,7 @@ struct MemberOf<M> {
 };
 
 template <class R>
-void ReadRecord(const OJson& j, R& r, ReadState& s);
+void ReadRecord(const RJson& j, R& r, ReadState& s);
 template <class R>
 OJson WriteRecord(const R& r);
 
@@ -149,7 +160,7 @@ constexpr Field<typename MemberOf<M>::Record> Plain(const char* key) {
                 static const R fresh{};
                 out[k] = ValueCodec<T>::Write(r.*M, fresh.*M);
             },
-            [](const OJson& obj, const char* k, R& r, ReadState& s) {
+            [](const RJson& obj, const char* k, R& r, ReadState& s) {
                 auto it = obj.find(k);
                 if (it == obj.end()) return;
                 if (!ValueCodec<T>::Read(*it, r.*M)) s.Bad(k);
@@ -169,13 +180,13 @@ constexpr Field<typename MemberOf<M>::Record> List(const char* key) {
                 for (const E& e : r.*M) arr.push_back(WriteRecord(e));
                 out[k] = std::move(arr);
             },
-            [](const OJson& obj, const char* k, R& r, ReadState& s) {
+            [](const RJson& obj, const char* k, R& r, ReadState& s) {
                 auto it = obj.find(k);
                 if (it == obj.end()) return;
                 if (!it->is_array()) return s.Bad(k);
                 const std::string outer = s.path;
                 size_t i = 0;
-                for (const OJson& e : *it) {
+                for (const RJson& e : *it) {
                     E rec;
                     s.path = (outer.empty() ? std::string(k) : outer + "." + k) + "[" +
                              std::to_string(i++) + "]";
@@ -206,7 +217,7 @@ constexpr Field<LevelSessionData> EnoughFoundPairs() {
             out["enoughFoundSetName"] = std::move(names);
             out["enoughFoundSetValue"] = std::move(values);
         },
-        [](const OJson& j, const char*, LevelSessionData& r, ReadState& s) {
+        [](const RJson& j, const char*, LevelSessionData& r, ReadState& s) {
             auto names = j.find("enoughFoundSetName");
             auto values = j.find("enoughFoundSetValue");
             if (names == j.end() && values == j.end()) return;
@@ -214,8 +225,8 @@ constexpr Field<LevelSessionData> EnoughFoundPairs() {
                 return s.Bad("enoughFoundSetName");
             const size_t n = std::min(names->size(), values->size());
             for (size_t i = 0; i < n; ++i) {
-                const OJson& name = (*names)[i];
-                const OJson& value = (*values)[i];
+                const RJson& name = (*names)[i];
+                const RJson& value = (*values)[i];
                 if (!name.is_string() || !value.is_boolean()) {
                     s.Bad("enoughFoundSetName");
                     continue;
@@ -287,7 +298,7 @@ struct Table<AchievementDataContainer> {
 };
 
 template <class R>
-void ReadRecord(const OJson& j, R& r, ReadState& s) {
+void ReadRecord(const RJson& j, R& r, ReadState& s) {
     for (const Field<R>& f : Table<R>::fields) f.read(j, f.key, r, s);
 }
 
@@ -303,13 +314,18 @@ std::string Dump(const OJson& j) {
 }
 
 // The text up to the first line end; empty text gives none, anything but an object fails.
-std::optional<OJson> ParseObject(std::string_view text, std::string& error) {
+std::optional<RJson> ParseObject(std::string_view text, std::string& error) {
     error.clear();
     const auto eol = text.find('\n');
     if (eol != std::string_view::npos) text = text.substr(0, eol);
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     if (text.empty()) return std::nullopt;
-    OJson j = OJson::parse(text.begin(), text.end(), nullptr, false);
+    if (vl::FindTooDeepNesting(text) != std::string_view::npos) {
+        error = "the JSON text is nested deeper than " + std::to_string(vl::kMaxJsonDepth) +
+                " levels";
+        return std::nullopt;
+    }
+    RJson j = RJson::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         error = "the text is not valid JSON";
         return std::nullopt;

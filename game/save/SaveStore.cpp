@@ -44,7 +44,14 @@ std::optional<C> LoadContainer(const char* relative, bool preferStore, Parse par
         return std::nullopt;
     }
     std::string error;
-    std::optional<C> c = parse(text, error, nullptr);
+    SaveReadReport report;
+    std::optional<C> c = parse(text, error, &report);
+    // A value of the wrong type is damage as much as a text that does not parse: reading on
+    // with the default would overwrite the original at the next save without a word.
+    if (c && !report.firstBadField.empty()) {
+        c.reset();
+        error = "the value of " + report.firstBadField + " has the wrong type";
+    }
     if (!c && !error.empty()) {
         std::string line = "Could not parse save data from " + source + ": " + error;
         if (fromFile) {
@@ -95,10 +102,21 @@ std::optional<AchievementDataContainer> SaveStore::LoadAchievements(bool preferS
                                                    SaveFields::AchievementsFromJson);
 }
 
+// Both files as one save: both temporaries are on the device before either file is replaced,
+// and the targets go first, so a crash can at worst leave new finds beside the old level
+// records, which the start-up repair completes (enough-found and the unlock it earned).
 bool SaveStore::SaveTargetsAndSessions() const {
-    const bool targets = SaveContainer(targetsDataPath, SaveFields::ToJson(findableData));
-    const bool sessions = SaveContainer(sessionsDataPath, SaveFields::ToJson(sessionData));
-    return targets && sessions;
+    const std::string targets = SaveFields::ToJson(findableData);
+    const std::string sessions = SaveFields::ToJson(sessionData);
+    const vl::FileWrite files[] = {{DataPath(targetsDataPath), targets},
+                                   {DataPath(sessionsDataPath), sessions}};
+    // The atomic write logs the failing step and the system's reason itself.
+    if (vl::WriteFilesAtomic(files)) return true;
+    vl::Log::Write(vl::LogLevel::Error,
+                   "Could not save " + files[0].path + " and " + files[1].path +
+                       "; the progress stays in memory and is written at the next save",
+                   files[0].path);
+    return false;
 }
 
 bool SaveStore::SaveAchievements() const {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/scene/FrameAnimator.h"
 
 namespace game {

@@ -123,15 +123,45 @@ static void BM_LoadScene10k(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadScene10k)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// The JSON parse alone, to show how the load time splits.
+// The streaming parse alone (what the loader's checking pass does, building nothing), to
+// show how the load time splits.
 static void BM_ParseScene10k(benchmark::State& state) {
+    const std::string text = BigScene(10000);
+    for (auto _ : state) {
+        bool ok = Json::accept(text);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// For comparison: parsing into a document tree and freeing it, which the loader no longer
+// does.
+static void BM_ParseScene10kTree(benchmark::State& state) {
     const std::string text = BigScene(10000);
     for (auto _ : state) {
         Json j = Json::parse(text);
         benchmark::DoNotOptimize(j);
     }
 }
-BENCHMARK(BM_ParseScene10k)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ParseScene10kTree)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The path of an object at the bottom of a deep chain (every warning about it names it):
+// linear in the depth.
+static void BM_PathOfDeepObject(benchmark::State& state) {
+    Quiet();
+    World w;
+    GameObject* leaf = w.CreateGameObject("n");
+    for (int i = 1; i < state.range(0); ++i) {
+        GameObject* child = w.CreateGameObject("n");
+        child->transform()->SetParent(leaf->transform(), false);
+        leaf = child;
+    }
+    for (auto _ : state) {
+        std::string p = leaf->Path();
+        benchmark::DoNotOptimize(p.data());
+    }
+}
+BENCHMARK(BM_PathOfDeepObject)->Arg(1000)->Arg(4000)->Unit(benchmark::kMicrosecond);
 
 static void BM_Instantiate50(benchmark::State& state) {
     Quiet();

@@ -5,6 +5,7 @@
 #include "engine/l10n/FontLibrary.h"
 #include "engine/l10n/GlyphAtlas.h"
 #include "engine/l10n/Localization.h"
+#include "engine/l10n/RichText.h"
 #include "engine/l10n/TextShaper.h"
 
 namespace {
@@ -87,5 +88,17 @@ void BM_Translate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Translate);
+
+// Markup made of nothing but '<': the parse stays linear in the text (1 MB, 4 MB).
+static void BM_RichTextAllOpeningBrackets(benchmark::State& state) {
+    const std::string text(static_cast<size_t>(state.range(0)), '<');
+    vl::RichText rich;
+    for (auto _ : state) {
+        vl::ParseRichText(text, rich);
+        benchmark::DoNotOptimize(rich.plain.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_RichTextAllOpeningBrackets)->Arg(1 << 20)->Arg(4 << 20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

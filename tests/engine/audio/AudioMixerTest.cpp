@@ -467,6 +467,18 @@ TEST(AudioMixerAsset, BrokenAssetsFallBackWithAWarning) {
         {R"({"groups": [{"name": "Master"},
                         {"name": "A", "parent": "Master", "filter": {"type": "band", "cutOff": 3}}]})",
          true, 2, "unknown filter type"},
+        // Wrong types and numbers beyond a float name the key.
+        {R"({"groups": [{"name": 5}]})", false, 1, "\"name\" is not text"},
+        {R"({"groups": {"name": "Master"}})", false, 1, "\"groups\" is not a list"},
+        {R"({"parameters": [{"name": "v", "default": 1e40}], "groups": [{"name": "Master"}]})",
+         false, 1, "\"default\" is not a float number"},
+        {R"({"groups": [{"name": "Master", "volume": [1]}]})", false, 1,
+         "neither a number nor a name"},
+        {R"({"groups": [{"name": "Master", "parent": 3}]})", false, 1, "\"parent\" is not text"},
+        // A group hanging below a loop: the loop is cut, and every group reaches the root.
+        {R"({"groups": [{"name": "Master"}, {"name": "C", "parent": "A"},
+                        {"name": "A", "parent": "B"}, {"name": "B", "parent": "A"}]})",
+         true, 4, "its own ancestor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -166,5 +166,24 @@ TEST(InputMapLoad, BadBindingsAreSkippedWithTheirSourceAndBadTablesRefused) {
     EXPECT_NE(map.Find("Jump"), InputMap::kNoAction);
 }
 
+TEST(InputMapLoad, WrongTypesAndOutOfRangeNumbersSkipTheBindingNotTheFile) {
+    InputMap map;
+    LogCapture log;
+    ASSERT_TRUE(map.LoadText(R"({"deadZone": 1e40, "actions": [
+        {"name": "Zoom", "kind": 5, "bindings": [{"wheel": "y"}]},
+        {"name": "Jump", "bindings": [{"key": "Space", "scale": 1e40}, {"key": "A", "deadZone": "x"},
+                                      {"key": "B"}]},
+        {"name": 3}
+    ]})",
+                             "types.json"))
+        << log.Dump();
+    EXPECT_EQ(map.ActionCount(), 1u);
+    EXPECT_EQ(map.ActionAt(map.Find("Jump")).bindings.size(), 1u);
+    EXPECT_FLOAT_EQ(map.DeadZone(), InputMap::kDefaultDeadZone);
+    EXPECT_EQ(log.Count(LogLevel::Error, "kind must be button or axis"), 1) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Error, "\"scale\" must be a number"), 1) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Error, "it needs a \"name\""), 1) << log.Dump();
+}
+
 }  // namespace
 }  // namespace vl

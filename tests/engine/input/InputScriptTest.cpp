@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -150,6 +151,25 @@ TEST(InputScriptApply, EventsLandOnTheFrameWhoseStartReachesTheirTime) {
     EXPECT_EQ(seen, (std::vector<std::string>{"", "", "down held ", "held ", "up wheel1.5", ""}));
     EXPECT_EQ(r.state.MousePosition(), glm::vec2(650, 360));  // the up kept the position
     EXPECT_TRUE(r.script.Finished());
+}
+
+TEST(InputScriptApply, HugeWheelAndPositionNumbersAreClampedNotOverflowed) {
+    Runner r;
+    r.script.LoadText(R"({"t":0,"wheel":1e10,"x":-1.8e19}
+{"t":0.1,"wheel":3.4e38}
+{"t":0.2,"wheel":1e300,"x":-1e300}
+{"t":0.3,"mouse":"move","x":1e300,"y":-1e300})",
+                      "huge.jsonl");
+    ASSERT_TRUE(r.script.Errors().empty());
+    r.Frame();
+    EXPECT_EQ(r.state.MouseScrollDelta().y, 1e10f);
+    EXPECT_EQ(r.state.MouseScrollDelta().x, -1.8e19f);
+    r.Frame();
+    r.Frame();
+    EXPECT_EQ(r.state.MouseScrollDelta().y, std::numeric_limits<float>::max());
+    EXPECT_EQ(r.state.MouseScrollDelta().x, -std::numeric_limits<float>::max());
+    r.Frame();
+    EXPECT_EQ(r.state.MousePosition().x, std::numeric_limits<float>::max());
 }
 
 TEST(InputScriptApply, ScriptedTapShowsBeganAndEndedOnSeparateFramesWithItsOwnId) {

@@ -245,3 +245,39 @@ TEST(LocalizationContent, EveryLanguageCoversTheEnglishTermsAndHasAFont) {
 
 }  // namespace
 }  // namespace vl
+
+namespace vl {
+namespace {
+TEST(LocalizationLoad, CodesThatAreNoPlainNamesAndWrongTypesAreSkipped) {
+    const auto dir = std::filesystem::temp_directory_path() / "vl-l10n-outside";
+    std::filesystem::remove_all(dir.parent_path() / "vl-l10n-secret.json");
+    std::filesystem::create_directories(dir);
+    auto write = [&](const std::filesystem::path& p, const char* text) {
+        std::ofstream(p) << text;
+    };
+    // A table outside the folder, that "../vl-l10n-secret" would reach.
+    write(dir.parent_path() / "vl-l10n-secret.json", R"({"Interface/Play": "leaked"})");
+    write(dir / "languages.json",
+          R"({"default": 5, "languages": [{"code": "../vl-l10n-secret"}, {"code": "a/b"},
+              {"code": 7}, {"code": "en", "name": ["x"], "rightToLeft": "yes", "font": 3}]})");
+    write(dir / "en.json", R"({"Interface/Play": "Play", "Deep": [[[[1]]]]})");
+    LogCapture log;
+    Localization loc;
+    ASSERT_TRUE(loc.Load(dir.string())) << log.Dump();
+    ASSERT_EQ(loc.Languages().size(), 1u) << log.Dump();
+    EXPECT_EQ(loc.CurrentLanguage().code, "en");
+    EXPECT_EQ(loc.CurrentLanguage().name, "en");
+    EXPECT_FALSE(loc.CurrentLanguage().rightToLeft);
+    EXPECT_EQ(log.Count(LogLevel::Warning, "only letters, digits, '-' and '_' are allowed"), 2)
+        << log.Dump();
+    EXPECT_TRUE(log.Contains("\"code\" is not text")) << log.Dump();
+    EXPECT_TRUE(log.Contains("\"rightToLeft\" is not true or false")) << log.Dump();
+    EXPECT_TRUE(log.Contains("\"default\" is not text")) << log.Dump();
+    std::string out;
+    EXPECT_EQ(loc.Translate("Interface/Play", out), TranslateResult::Found);
+    EXPECT_EQ(out, "Play");
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove(dir.parent_path() / "vl-l10n-secret.json");
+}
+}  // namespace
+}  // namespace vl

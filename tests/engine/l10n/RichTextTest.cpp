@@ -57,6 +57,18 @@ TEST(RichText, ParsesTagsTolerantly) {
     }
 }
 
+TEST(RichText, AnOpeningBracketLooksForItsTagOnlyNearby) {
+    RichText rich;
+    // The '>' lies beyond any tag's length: the '<' is text, and so is everything after.
+    const std::string far = "a<" + std::string(100, 'x') + ">b";
+    ParseRichText(far, rich);
+    EXPECT_EQ(rich.plain, far);
+    ParseRichText("<b>" + std::string(100000, '<') + "</b>", rich);
+    EXPECT_EQ(rich.plain, std::string(100000, '<'));
+    ASSERT_EQ(rich.spans.size(), 1u);
+    EXPECT_TRUE(rich.spans[0].bold);
+}
+
 TEST(RichText, DeepNestingStaysBalanced) {
     std::string markup;
     for (int i = 1; i <= 20; ++i) markup += "<size=" + std::to_string(i) + ">";

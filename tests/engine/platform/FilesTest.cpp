@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <fstream>
@@ -106,6 +107,35 @@ TEST(ReadFile, MissingIsQuietOtherFailuresAreLogged) {
     LogCapture log;
     EXPECT_FALSE(ReadFile(dir.Path(), out));
     EXPECT_EQ(log.Count(LogLevel::Error, dir.Path()), 1);
+}
+
+TEST(ReadFile, AFifoOrADeviceIsRefusedWithoutBlocking) {
+    TempDir dir;
+    const std::string fifo = dir / "prefs.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string out;
+    LogCapture log;
+    // Nothing ever writes to the FIFO: a blocking open would hang here for good.
+    EXPECT_FALSE(ReadFile(fifo, out));
+    EXPECT_FALSE(ReadFile("/dev/zero", out));
+    EXPECT_EQ(log.Count(LogLevel::Error, fifo + ": not a regular file"), 1) << log.Dump();
+    EXPECT_EQ(log.Count(LogLevel::Error, "/dev/zero: not a regular file"), 1) << log.Dump();
+}
+
+TEST(ReadFile, FilesOverTheLimitAreRefusedNamingTheFile) {
+    TempDir dir;
+    const std::string path = dir / "scene.json";
+    {
+        std::ofstream f(path, std::ios::binary);
+        f << std::string(3 << 20, ' ');
+    }
+    std::string out;
+    LogCapture log;
+    EXPECT_FALSE(ReadFile(path, out, 2 << 20));
+    EXPECT_TRUE(out.empty());
+    EXPECT_EQ(log.Count(LogLevel::Error, path + ": larger than 2 MB"), 1) << log.Dump();
+    EXPECT_TRUE(ReadFile(path, out, 3 << 20));
+    EXPECT_EQ(out.size(), size_t{3} << 20);
 }
 
 TEST(SetAside, RenamesReplacingAnOlderCopy) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <limits>
@@ -177,6 +178,24 @@ TEST(Prefs, DamagedFileIsSetAsideAndDefaultsUsed) {
         EXPECT_EQ(Prefs(dir.Path()).GetInt("AllowControllerInput", 1), 0);
         EXPECT_TRUE(FileExists(prefs.FilePath() + ".corrupt"));
     }
+}
+
+TEST(Prefs, AFifoOrDeepNestingNeverHangsOrOverflows) {
+    {
+        TempDir dir;
+        Prefs prefs(dir.Path());
+        ASSERT_EQ(::mkfifo(prefs.FilePath().c_str(), 0600), 0);
+        LogCapture log;
+        EXPECT_EQ(prefs.GetInt("AllowControllerInput", 1), 1);  // returns: no writer is waited for
+        EXPECT_TRUE(log.Contains("not a regular file")) << log.Dump();
+    }
+    TempDir dir;
+    Prefs prefs(dir.Path());
+    ASSERT_TRUE(WriteFileAtomic(prefs.FilePath(), "{\"int\":{\"a\":" + std::string(100000, '[') +
+                                                      std::string(100000, ']') + "}}"));
+    LogCapture log;
+    EXPECT_EQ(prefs.GetInt("a", 4), 4);
+    EXPECT_EQ(log.Count(LogLevel::Error, prefs.FilePath() + ".corrupt"), 1) << log.Dump();
 }
 
 TEST(Prefs, BadEntriesInAGoodFileAreSkippedOneByOne) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -103,6 +104,33 @@ TEST(SpriteSheet, ParsesEntriesAndSkipsBadOnesWithWarnings) {
     LogCapture log2;
     EXPECT_TRUE(ParseSpriteSheet("{oops", "bad.sheet.json", tex).sprites.empty());
     EXPECT_TRUE(log2.Contains("bad.sheet.json"));
+}
+
+TEST(SpriteSheet, WrongTypesAndNumbersOutOfRangeWarnAndNeverAbort) {
+    const auto tex = Texture::FromPixels("atlas.png", 64, 32, TextureFormat::RGBA8);
+    LogCapture log;
+    const SpriteSheet sheet = ParseSpriteSheet(R"({"pixelsPerUnit": "big", "sprites": [
+        {"name": 5, "rect": [0, 0, 4, 4]},
+        {"name": "Huge", "rect": [0, 0, 1e40, 4]},
+        {"name": "P", "rect": [0, 0, 4, 4], "ppu": "x", "pivot": [1e40, 0]}]})",
+                                               "types.sheet.json", tex);
+    ASSERT_EQ(sheet.sprites.size(), 1u) << log.Dump();
+    EXPECT_EQ(sheet.sprites[0]->pixelsPerUnit, 100.0f);
+    EXPECT_EQ(sheet.sprites[0]->pivot, glm::vec2(0.5f));
+    EXPECT_TRUE(log.Contains("\"pixelsPerUnit\" is not a number")) << log.Dump();
+    EXPECT_TRUE(log.Contains("\"name\" is not text")) << log.Dump();
+    EXPECT_TRUE(log.Contains("\"ppu\" is not a number")) << log.Dump();
+}
+
+TEST(Texture, AFifoIsRefusedWithoutBlocking) {
+    const std::string fifo = testing::TempDir() + "/vl_render_fifo.png";
+    std::remove(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    LogCapture log;
+    const auto t = Texture::Load(fifo);
+    EXPECT_TRUE(t->IsPlaceholder());
+    EXPECT_TRUE(log.Contains("not a regular file")) << log.Dump();
+    std::remove(fifo.c_str());
 }
 
 TEST(AssetCache, SheetPathSitsBesideTheImage) {

@@ -66,6 +66,20 @@ TEST(SortingLayers, BadEntriesAreSkippedAndDefaultIsAlwaysThere) {
     EXPECT_TRUE(log2.Contains("broken.json"));
 }
 
+TEST(SortingLayers, IdsAndNamesOfTheWrongTypeOrRangeAreSkipped) {
+    LogCapture log;
+    const SortingLayers l = SortingLayers::FromJson(
+        R"({"layers": [{"name": "Wrap", "id": 4294967297}, {"name": 5, "id": 2},
+                       {"name": "Big", "id": 1e300}, {"name": "Ok", "id": 3}]})",
+        "test.json");
+    ASSERT_EQ(l.Layers().size(), 2u) << log.Dump();
+    EXPECT_EQ(l.IdOf("Ok"), 3);
+    EXPECT_EQ(l.IdOf("Wrap"), -1);  // not layer 1
+    EXPECT_EQ(l.NameOf(1), "");
+    EXPECT_TRUE(log.Contains("\"name\" is not text")) << log.Dump();
+    EXPECT_TRUE(log.Contains("\"id\" is not a whole number")) << log.Dump();
+}
+
 struct SortCase {
     const char* name;
     std::vector<std::tuple<const char*, const char*, int>> items;  // label, layer, order

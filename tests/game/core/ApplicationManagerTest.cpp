@@ -9,7 +9,7 @@
 #include "engine/input/InputState.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/EventResetCheck.h"
 #include "game/device/MobileVibrate.h"

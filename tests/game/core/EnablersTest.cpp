@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/platform/Platform.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/AntiAddictionStatementImplementation.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/PlatformDependentEnabler.h"

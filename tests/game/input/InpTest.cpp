@@ -1,6 +1,7 @@
 // Pointer input through the engine: a scene, frames on a controlled clock, and touches and
 // the mouse fed into the process-wide input state in the frame's input phase.
 #include <functional>
+#include <tuple>
 #include <vector>
 
 #include "engine/input/Input.h"
@@ -137,8 +138,8 @@ TEST_F(InpFixture, EndedTouchStaysReadableForItsLastFrameOnly) {
     EXPECT_EQ(inp->firstDownDuration(), static_cast<float>(2.0 / 60.0));
     Frame();
     EXPECT_FALSE(inp->any());
-    EXPECT_FALSE(inp->inputHistory.contains(0));
-    EXPECT_FALSE(inp->inputStart.contains(0));
+    EXPECT_FALSE(inp->HasHistory(0));
+    EXPECT_FALSE(inp->HasPress(0));
     EXPECT_EQ(inp->firstDownDuration(), 0.0f);
     EXPECT_EQ(inp->firstHistoryCount(), 0);
 }
@@ -172,7 +173,7 @@ TEST_F(InpFixture, MousePressRestartsTheHistoryAtTwoSamples) {
     for (float x : {20.0f, 30.0f, 40.0f})
         Frame([x](vl::InputState& s) { s.FeedMouseMove({x, 10}); });
     EXPECT_EQ(inp->firstHistoryCount(), 0) << "nothing is down while hovering";
-    EXPECT_EQ(inp->inputHistoryCount.at(Inp::mouseId), 5);
+    EXPECT_EQ(inp->HistoryCount(Inp::mouseId), 5);
 
     Frame([](vl::InputState& s) { s.FeedMouseButton(0, true, {50, 10}); });
     EXPECT_TRUE(inp->firstDown());
@@ -186,7 +187,7 @@ TEST_F(InpFixture, MousePressRestartsTheHistoryAtTwoSamples) {
     EXPECT_TRUE(inp->firstUp());
     Frame([](vl::InputState& s) { s.FeedMouseMove({60, 10}); });
     EXPECT_FALSE(inp->any());
-    EXPECT_EQ(inp->inputHistoryCount.at(Inp::mouseId), 4);
+    EXPECT_EQ(inp->HistoryCount(Inp::mouseId), 4);
     EXPECT_EQ(inp->Position(Inp::mouseId), Vec2(60, 10));
 }
 
@@ -222,7 +223,7 @@ TEST_F(InpFixture, PauseDropsEveryFinger) {
 
     world->SetApplicationPaused(true);
     EXPECT_FALSE(inp->any());
-    EXPECT_TRUE(inp->inputHistory.empty());
+    EXPECT_TRUE(inp->PointerCount() == 0);
     // While the game is away the platform ends the finger.
     Frame([](vl::InputState& s) { s.CancelAllTouches(); });
     world->SetApplicationPaused(false);
@@ -238,7 +239,7 @@ TEST_F(InpFixture, TouchSuppressesTheMouse) {
     Load(R"({"objects":[]})");
     Frame([](vl::InputState& s) { s.FeedMouseMove({10, 10}); });
     Inp* inp = Inp::ut();
-    const int mouseSamples = inp->inputHistoryCount.at(Inp::mouseId);
+    const int mouseSamples = inp->HistoryCount(Inp::mouseId);
 
     Frame([](vl::InputState& s) {
         Finger(s, TouchPhase::Began, 0, {500, 400});
@@ -246,8 +247,8 @@ TEST_F(InpFixture, TouchSuppressesTheMouse) {
     });
     EXPECT_TRUE(inp->firstDown());
     EXPECT_EQ(inp->firstPosition(), Vec2(500, 400));
-    EXPECT_EQ(inp->inputHistoryCount.at(Inp::mouseId), mouseSamples) << "mouse not sampled";
-    EXPECT_FALSE(inp->inputStart.contains(Inp::mouseId)) << "the press is not the mouse's";
+    EXPECT_EQ(inp->HistoryCount(Inp::mouseId), mouseSamples) << "mouse not sampled";
+    EXPECT_FALSE(inp->HasPress(Inp::mouseId)) << "the press is not the mouse's";
 
     // Once the finger is gone the mouse is the pointer again.
     Frame([](vl::InputState& s) { Finger(s, TouchPhase::Ended, 0, {500, 400}); });
@@ -359,6 +360,89 @@ TEST_F(InpFixture, TelevisionClickStampsThePressWhenSampledNotWhenAsked) {
     Frame([&](vl::InputState& s) { s.FeedPadButton(pad, SDL_CONTROLLER_BUTTON_A, false); }, 0.25);
     EXPECT_FALSE(inp->firstDown());
     EXPECT_NEAR(inp->firstDownDuration(), 0.25f, 1e-4f);
+}
+
+// Fingers come and go in waves with ids never seen before: the fixed pointer records must be
+// freed as fingers lift and taken again by new ones, each with a ring of its own.
+TEST_F(InpFixture, PointerRecordsAreReusedAcrossWavesOfFingers) {
+    vl::Screen::SetTouchSupported(true);
+    Load(R"({"objects":[]})");
+    Frame();
+    Inp* inp = Inp::ut();
+    constexpr int kFingers = vl::InputState::kMaxTouches;
+    for (int wave = 0; wave < 4; ++wave) {
+        SCOPED_TRACE(wave);
+        const int base = 100 * (wave + 1);
+        const int idle = inp->PointerCount();  // the hovering mouse, if any
+        // Every finger down, one a frame, then all moving for longer than the ring holds.
+        for (int f = 0; f < kFingers; ++f)
+            Frame([=](vl::InputState& s) {
+                Finger(s, TouchPhase::Began, base + f, {float(f), float(wave)});
+            });
+        EXPECT_EQ(inp->PointerCount(), idle + kFingers);
+        for (int step = 1; step <= Inp::historySize + 5; ++step)
+            Frame([=](vl::InputState& s) {
+                for (int f = 0; f < kFingers; ++f)
+                    Finger(s, TouchPhase::Moved, base + f, {float(f), float(step)});
+            });
+        for (int f = 0; f < kFingers; ++f) {
+            ASSERT_TRUE(inp->HasHistory(base + f));
+            EXPECT_EQ(inp->HistoryCount(base + f), Inp::historySize);
+            EXPECT_EQ(inp->Position(base + f), Vec2(f, Inp::historySize + 5));
+            EXPECT_EQ(inp->PreviousPosition(base + f, Inp::historySize - 1), Vec2(f, 6));
+        }
+        // The odd fingers lift first, the even ones a frame later.
+        Frame([=](vl::InputState& s) {
+            for (int f = 1; f < kFingers; f += 2)
+                Finger(s, TouchPhase::Ended, base + f, {float(f), 0});
+        });
+        EXPECT_TRUE(inp->HasHistory(base + 1)) << "readable for the rest of its last frame";
+        Frame([=](vl::InputState& s) {
+            for (int f = 0; f < kFingers; f += 2)
+                Finger(s, TouchPhase::Ended, base + f, {float(f), 0});
+        });
+        EXPECT_FALSE(inp->HasHistory(base + 1));
+        EXPECT_TRUE(inp->HasHistory(base));
+        Frame();
+        EXPECT_FALSE(inp->HasHistory(base));
+        EXPECT_FALSE(inp->any());
+        EXPECT_EQ(inp->PointerCount(), idle);
+    }
+    EXPECT_EQ(log->Count(vl::LogLevel::Warning, "no room"), 0);
+}
+
+// Reading the pointer state, however often and in whatever order, leaves it as it was.
+TEST_F(InpFixture, QueriesLeaveThePointerRecordsAlone) {
+    Load(R"({"objects":[]})");
+    Frame([](vl::InputState& s) { Finger(s, TouchPhase::Began, 3, {100, 100}); });
+    Inp* inp = Inp::ut();
+    Frame([](vl::InputState& s) { Finger(s, TouchPhase::Moved, 3, {104, 100}); });
+    ASSERT_NE(inp->Find(3), nullptr);
+    auto snapshot = [inp] {
+        const Inp::Pointer& p = *inp->Find(3);
+        return std::make_tuple(p.head, p.count, p.overUi, p.pressed, p.start.time, p.start.position,
+                               p.history);
+    };
+    const auto before = snapshot();
+    const int pointers = inp->PointerCount();
+    for (int i = 0; i < 3; ++i) {
+        (void)inp->firstDown();
+        (void)inp->firstUp();
+        (void)inp->firstQuickTap();
+        (void)inp->firstIsPastQuickTap();
+        (void)inp->firstPosition();
+        (void)inp->firstDeltaPosition();
+        (void)inp->firstDownDuration();
+        (void)inp->isOverUI();
+        (void)inp->PreviousPosition(3, 12);
+        (void)inp->DeltaPositionSample(3, 4);
+        (void)inp->Position(7);  // a pointer it has never seen
+        (void)Inp::ut();
+    }
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(inp->PointerCount(), pointers);
+    EXPECT_EQ(inp->Find(7), nullptr);
+    EXPECT_EQ(inp->firstHistoryCount(), 2);
 }
 
 }  // namespace

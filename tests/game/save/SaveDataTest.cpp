@@ -100,6 +100,15 @@ TEST_F(SaveData, ADamagedFileIsSetAsideKeepingTheNewestCopy) {
               "{\"achievementData\":[{\"achievementId\":\"alltargetsfound\"}]}\n");
 }
 
+TEST_F(SaveData, DeeplyNestedFilesAreDamagedNotAStackOverflow) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    std::string error;
+    EXPECT_FALSE(SaveGame::SessionsFromJson("{\"levelSessions\":" + deep + "}", error));
+    EXPECT_NE(error.find("nested deeper than 256"), std::string::npos) << error;
+    EXPECT_FALSE(SaveGame::FindablesFromJson("{\"x\":" + deep + "}", error));
+    EXPECT_FALSE(SaveGame::AchievementsFromJson(deep, error));
+}
+
 TEST_F(SaveData, AMissingFileFallsBackToThePreferenceStoreCopy) {
     GamePrefs::SetString(SaveGame::sessionsDataPath,
                          R"({"lastLevelName":"Camping","levelSessions":[{"level":"Camping"}]})");

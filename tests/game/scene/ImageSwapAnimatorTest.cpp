@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/render/RenderComponents.h"
-#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
 #include "game/scene/ImageSwapAnimator.h"
 #include "tests/testkit/SceneFixture.h"
 

@@ -89,6 +89,16 @@ void AudioSource::Play() {
     voice_ = m.Play(clipAsset, Params(1));
 }
 
+void AudioSource::PlayFrom(long long startSample) {
+    if (!clipAsset && !clip.empty()) clipAsset = AudioClips::Get(clip);
+    if (!clipAsset) return;
+    AudioMixer& m = Audio::Mixer();
+    m.Stop(voice_);
+    PlayParams p = Params(1);
+    p.startSample = startSample;
+    voice_ = m.Play(clipAsset, p);
+}
+
 void AudioSource::PlayOneShot(AudioClipPtr oneShot, float volumeScale) {
     if (!oneShot) return;
     PlayParams p = Params(volumeScale);

@@ -36,6 +36,9 @@ class AudioSource : public Behaviour {
     AudioClipPtr clipAsset;
 
     void Play();
+    // Play from this frame of the clip on (wrapped into it): a loop that should not start
+    // at its beginning every time.
+    void PlayFrom(long long startSample);
     void PlayOneShot(AudioClipPtr oneShot, float volumeScale = 1);
     void Stop();
     bool isPlaying() const;

@@ -9,6 +9,7 @@
 #include "engine/core/Codecs.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/JsonRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
@@ -683,11 +684,10 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, const std:
 
 std::shared_ptr<AnimationClip> AnimationClip::FromText(std::string_view text,
                                                        const std::string& label) {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        Log::Write(LogLevel::Warning, "animation clip " + label + ": not valid JSON", label);
-        return nullptr;
-    }
+    // The checked parse: no exception, and nesting beyond the reader's limit is refused with
+    // the position, so a crafted clip cannot exhaust the stack.
+    Json j;
+    if (!ParseJsonFile(text, "animation clip " + label, label, j)) return nullptr;
     return FromJson(j, label);
 }
 

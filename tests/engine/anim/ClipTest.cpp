@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tests/engine/anim/AnimFixture.h"
 
 namespace vl::test {
@@ -91,6 +93,8 @@ TEST_F(Clips, RendererObjectAndFieldTracks) {
 TEST_F(Clips, BadFilesWarnOnceAndBadTracksAreLeftOut) {
     WriteFile("anim/broken.json", "{ not json");
     WriteFile("anim/nolength.json", R"({"tracks": []})");
+    WriteFile("anim/deep.json", R"({"length": 1, "tracks": )" + std::string(5000, '[') +
+                                    std::string(5000, ']') + "}");
     WriteFile("anim/mixed.json", R"({"length": 1, "tracks": [
       {"property": "wobble", "keys": [[0, 1]]},
       {"property": "position", "keys": [[0.5, [0, 0]], [0.2, [1, 1]]]},
@@ -98,8 +102,8 @@ TEST_F(Clips, BadFilesWarnOnceAndBadTracksAreLeftOut) {
       {"property": "field", "keys": [[0, 1]]},
       {"property": "rotation", "keys": [[0, 0], [1, 90]]}],
       "events": [{"time": 3, "method": "Step"}, {"method": "Step"}]})");
-    const char* none[] = {"anim/broken.json", "anim/nolength.json", "anim/missing.json",
-                          "../outside.json"};
+    const char* none[] = {"anim/broken.json", "anim/nolength.json", "anim/deep.json",
+                          "anim/missing.json", "../outside.json"};
     for (const char* p : none) {
         EXPECT_EQ(ClipLibrary::Get(p), nullptr) << p;
         EXPECT_EQ(ClipLibrary::Get(p), nullptr) << p;

@@ -4,13 +4,13 @@
 
 #include "game/audio/AmbientSource.h"
 #include "game/audio/SoundManager.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
 namespace {
 float Now() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
+    return static_cast<float>(FrameTools::Now());
 }
 void PlayOne(const Sound& s, bool in3D, bool isInteraction, const vl::Component& at) {
     if (in3D)

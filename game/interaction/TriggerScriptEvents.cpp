@@ -1,11 +1,11 @@
 #include "game/interaction/TriggerScriptEvents.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
 namespace {
 float Now() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
+    return static_cast<float>(FrameTools::Now());
 }
 float FrameTime() {
     const vl::World* w = vl::World::Current();

@@ -10,13 +10,12 @@
 #include "game/input/PointerCursor.h"
 #include "game/interaction/MoveOnSinus.h"
 #include "game/interaction/WigglePose.h"
+#include "game/tools/FrameTools.h"
 #include "game/tools/MathVector.h"
 
 namespace game {
 
 namespace {
-
-
 
 bool ControllerInput() {
     return ApplicationManager::currentInputType == InputType::Controller;
@@ -28,8 +27,7 @@ vl::Vec2 Stick() {
 }
 
 float Now() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
+    return static_cast<float>(FrameTools::Now());
 }
 
 float SmoothStep01(float t) {

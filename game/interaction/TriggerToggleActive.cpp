@@ -2,17 +2,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
+#include "game/tools/FrameTools.h"
 
 namespace game {
 
 namespace {
 float Now() {
-    const vl::World* w = vl::World::Current();
-    return w ? static_cast<float>(w->time.time) : 0.0f;
+    return static_cast<float>(FrameTools::Now());
 }
 float Random01() {
-    vl::World* w = vl::World::Current();
-    return w ? w->random.Value() : 0.5f;
+    return FrameTools::Random01();
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
+#include "game/tools/FrameTools.h"
 #include "game/tools/MathVector.h"
 
 namespace game {
@@ -15,8 +16,7 @@ using ::game::MathVector;
 namespace {
 
 float Random01() {
-    vl::World* w = vl::World::Current();
-    return w ? w->random.Value() : 0.5f;
+    return FrameTools::Random01();
 }
 
 float DeltaTime() {

@@ -182,6 +182,14 @@ class Checker:
         for code in self.langs:
             with open(os.path.join(content, "l10n", code + ".json"), encoding="utf-8") as f:
                 self.texts[code] = json.load(f)
+            # Area files under l10n/<code>/ add terms, as the game reads them.
+            area_dir = os.path.join(content, "l10n", code)
+            if os.path.isdir(area_dir):
+                for name in sorted(os.listdir(area_dir)):
+                    if name.endswith(".json"):
+                        with open(os.path.join(area_dir, name), encoding="utf-8") as f:
+                            for k, v in json.load(f).items():
+                                self.texts[code].setdefault(k, v)
         self.layers = self._layers()
         with open(os.path.join(content, "scenes.json"), encoding="utf-8") as f:
             self.scene_paths = {s["name"]: s["path"] for s in json.load(f)["scenes"]}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
@@ -58,6 +59,47 @@ bool IsPlainCode(std::string_view code) {
     return true;
 }
 
+// Adds the terms of one table file. A term a previous file already gave keeps its first
+// text, with a warning: two areas claiming one term is an authoring slip, not a translation.
+template <class Table>
+void ReadTerms(const std::string& tablePath, Table& table) {
+    nlohmann::json terms;
+    if (!ReadJson(tablePath, terms)) return;
+    if (!terms.is_object()) {
+        Log::Write(LogLevel::Error, "a translation table must be an object of terms", tablePath);
+        return;
+    }
+    for (auto it = terms.begin(); it != terms.end(); ++it) {
+        if (!it.value().is_string()) {
+            Log::Write(LogLevel::Warning,
+                       "term \"" + LogQuote(it.key()) + "\" is not a text; skipped", tablePath);
+            continue;
+        }
+        if (!table.emplace(it.key(), it.value().get<std::string>()).second) {
+            Log::Write(LogLevel::Warning,
+                       "term \"" + LogQuote(it.key()) + "\" is given twice; the first text is kept",
+                       tablePath);
+        }
+    }
+}
+
+// The *.json files directly inside a folder, sorted; none when the folder does not exist.
+std::vector<std::string> ListJsonFiles(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return names;
+    for (const auto& entry : it) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0 &&
+            entry.is_regular_file(ec)) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 }  // namespace
 
 bool Localization::Load(const std::string& directory) {
@@ -97,23 +139,11 @@ bool Localization::Load(const std::string& directory) {
         in.Get(entry, "font", lang.font);
 
         Table table;
-        const std::string tablePath = directory + "/" + lang.code + ".json";
-        nlohmann::json terms;
-        if (ReadJson(tablePath, terms)) {
-            if (!terms.is_object()) {
-                Log::Write(LogLevel::Error, "a translation table must be an object of terms",
-                           tablePath);
-            } else {
-                for (auto it = terms.begin(); it != terms.end(); ++it) {
-                    if (it.value().is_string()) {
-                        table.emplace(it.key(), it.value().get<std::string>());
-                    } else {
-                        Log::Write(LogLevel::Warning,
-                                   "term \"" + LogQuote(it.key()) + "\" is not a text; skipped",
-                                   tablePath);
-                    }
-                }
-            }
+        ReadTerms(directory + "/" + lang.code + ".json", table);
+        // Areas of the game (the in-game interface, the menus, a level's targets) may keep
+        // their terms in files of their own under <code>/, read in name order.
+        for (const std::string& area : ListJsonFiles(directory + "/" + lang.code)) {
+            ReadTerms(directory + "/" + lang.code + "/" + area, table);
         }
         languages_.push_back(std::move(lang));
         tables_.push_back(std::move(table));

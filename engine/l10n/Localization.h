@@ -3,7 +3,8 @@
 // of languages, the current language and the notification that texts must be localised again.
 //
 // A table directory holds languages.json (the languages, their codes, direction and font) and
-// one <code>.json per language: a flat object of term -> text. An empty text is a term that
+// one <code>.json per language: a flat object of term -> text, plus any <code>/*.json area files
+// (read in name order; the first text of a term wins). An empty text is a term that
 // is known but not translated yet; it is reported as Empty, not as Missing, so that the game
 // can tell a player that their language is incomplete.
 #include <functional>

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,31 @@ TEST(LocalizationReload, ReadsEditedTablesAndKeepsTheLanguage) {
     std::filesystem::remove_all(dir);
 }
 
+// Terms may also live in area files under <code>/; a term two files give keeps the first text.
+TEST(LocalizationLoad, AreaFilesAddTermsAndDuplicatesKeepTheFirst) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("vl-l10n-areas-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "en");
+    auto write = [&](const std::filesystem::path& p, const char* text) {
+        std::ofstream(dir / p) << text;
+    };
+    write("languages.json", R"({"languages": [{"name": "English", "code": "en"}]})");
+    write("en.json", R"({"Interface/Play": "Play"})");
+    write("en/b-menus.json", R"({"Menu/Title": "Levels", "Interface/Play": "Go"})");
+    write("en/a-ingame.json", R"({"InGame/Found": "Found!"})");
+    write("en/notes.txt", R"({"Ignored/Term": "x"})");
+    LogCapture log;
+    Localization loc;
+    ASSERT_TRUE(loc.Load(dir.string()));
+    EXPECT_EQ(loc.Get("Menu/Title"), "Levels");
+    EXPECT_EQ(loc.Get("InGame/Found"), "Found!");
+    EXPECT_EQ(loc.Get("Interface/Play"), "Play");
+    EXPECT_EQ(log.Count(LogLevel::Warning, "given twice"), 1) << log.Dump();
+    std::string out;
+    EXPECT_EQ(loc.Translate("Ignored/Term", out), TranslateResult::Missing);
+    std::filesystem::remove_all(dir);
+}
+
 // The shipped tables: every language translates every English term, and names a font that
 // the font settings define.
 TEST(LocalizationContent, EveryLanguageCoversTheEnglishTermsAndHasAFont) {
@@ -227,8 +253,13 @@ TEST(LocalizationContent, EveryLanguageCoversTheEnglishTermsAndHasAFont) {
     ASSERT_TRUE(loc.Load(dir));
     std::ifstream fontsFile(dir + "/fonts.json");
     const auto fonts = nlohmann::json::parse(fontsFile);
-    std::ifstream englishFile(dir + "/en.json");
-    const auto english = nlohmann::json::parse(englishFile);
+    nlohmann::json english = nlohmann::json::parse(std::ifstream(dir + "/en.json"));
+    if (std::filesystem::is_directory(dir + "/en")) {
+        for (const auto& area : std::filesystem::directory_iterator(dir + "/en")) {
+            if (area.path().extension() != ".json") continue;
+            english.update(nlohmann::json::parse(std::ifstream(area.path())));
+        }
+    }
 
     for (const char* code : {"en", "de", "nl", "ar"}) {
         const Language* lang = loc.FindLanguage(code);

@@ -15,6 +15,10 @@ LEVELS = [
     "PirateShips", "LabTutorial", "Lab", "FactoryTutorial", "Factory", "FactoryPuzzle",
 ]
 MENUS = ["Menu-LevelSelection", "Menu-InBetween", "Menu-Credits"]
+# Scenes written by a generator of their own: once that script exists, this one only lists
+# the scene and leaves its file alone.
+OWN_GENERATOR = {"Additive-InGame": "make_ingame.py", "Menu-LevelSelection": "make_menus.py",
+                 "Menu-InBetween": "make_menus.py", "Menu-Credits": "make_credits.py"}
 # Placeholder levels have no targets; levels with targets are built from descriptions.
 TARGETS = {}
 
@@ -102,6 +106,9 @@ def main():
         else:
             entries.append(write(name, level(name)))
     for name in MENUS:
+        if os.path.exists(os.path.join(HERE, OWN_GENERATOR[name])):
+            entries.append({"name": name, "path": "scenes/" + name + ".json"})
+            continue
         objects = [camera(), fade()]
         if name == "Menu-LevelSelection":
             objects += start_menu()
@@ -109,7 +116,10 @@ def main():
             # Until the in-between screen exists: straight on to the scene it was asked before.
             objects.append({"name": "InBetween", "components": [{"type": "InBetweenPlaceholder"}]})
         entries.append(write(name, {"objects": objects}))
-    entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
+    if os.path.exists(os.path.join(HERE, OWN_GENERATOR["Additive-InGame"])):
+        entries.append({"name": "Additive-InGame", "path": "scenes/Additive-InGame.json"})
+    else:
+        entries.append(write("Additive-InGame", {"objects": [{"name": "InGameInterface"}]}))
     entries.append(write("Trailer-Band", {"objects": [camera(), fade()]}))
     with open(os.path.join(CONTENT, "scenes.json"), "w") as f:
         json.dump({"opening": "Opening", "scenes": entries}, f, indent=2)

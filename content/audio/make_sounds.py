@@ -309,13 +309,35 @@ def write(name, x, ogg=False):
             shutil.copyfile(o, dst)
 
 
+def area_effects():
+    """Effects of an area of the game (the interface, the menus, a theme), one module each in
+    areas/: a module's EFFECTS maps a clip name to a function of a random generator that
+    returns the samples, like the table above. A name given twice is an error."""
+    import importlib.util
+    out = {}
+    folder = os.path.join(HERE, "areas")
+    if not os.path.isdir(folder):
+        return out
+    for f in sorted(os.listdir(folder)):
+        if not f.endswith(".py") or f.startswith("_"):
+            continue
+        spec = importlib.util.spec_from_file_location("areas_" + f[:-3], os.path.join(folder, f))
+        mod = importlib.util.module_from_spec(spec)
+        spec.loader.exec_module(mod)
+        for name, fn in mod.EFFECTS.items():
+            if name in out or name in EFFECTS:
+                raise SystemExit(f"make_sounds: {name} is made twice (areas/{f})")
+            out[name] = fn
+    return out
+
+
 def main(argv):
     only = set(argv[argv.index("--only") + 1:]) if "--only" in argv else None
     os.makedirs(OUT, exist_ok=True)
     with open(os.path.join(HERE, "voices.json"), encoding="utf-8") as f:
         voices = json.load(f)["voices"]
     jobs = []
-    for name, fn in EFFECTS.items():
+    for name, fn in {**EFFECTS, **area_effects()}.items():
         jobs.append((name, lambda fn=fn, name=name: fn(dsp.rng(name)), False))
     for name, (style, seed) in voices.items():
         jobs.append((name, lambda s=style, k=seed: voice(s, k), False))

@@ -168,12 +168,7 @@ vl::Routine TriggerRotate::AddDecayingWiggle() {
     rotator->loopTime = 0.15f;
     rotator->clockwise = false;
     pose.SetMotion(rotator);
-    float remaining = 0.25f;
-    while (!isDragging && remaining > 0) {
-        const double dt = vl::World::Current()->time.deltaTime;
-        remaining -= static_cast<float>(dt);
-        co_await vl::WaitSeconds{dt};
-    }
+    co_await WigglePose::WaitOut(isDragging, 0.25f);
 }
 
 VL_REGISTER_TYPE(TriggerRotate)

@@ -183,12 +183,7 @@ vl::Routine TriggerSlider::AddDecayingWiggle() {
     mover->height = 0.04f;
     mover->addRandomOffset = false;
     pose.SetMotion(mover);
-    float remaining = 0.25f;
-    while (!isDragging && remaining > 0) {
-        const double dt = vl::World::Current()->time.deltaTime;
-        remaining -= static_cast<float>(dt);
-        co_await vl::WaitSeconds{dt};
-    }
+    co_await WigglePose::WaitOut(isDragging, 0.25f);
 }
 
 VL_REGISTER_TYPE(TriggerSlider)

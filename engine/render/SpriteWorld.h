@@ -13,6 +13,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/GlyphQuad.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Texture.h"
@@ -56,19 +57,10 @@ enum class DrawSpace : std::uint8_t {
     Screen,  // pixels from the top-left of the screen, y down
 };
 
-// One glyph of a text: a quad in the item's local space and its atlas coordinates. The
-// corner at `min` samples `uvMin`, the corner at `max` samples `uvMax`.
-struct TextQuad {
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
-    glm::vec2 uvMin{0.0f};
-    glm::vec2 uvMax{0.0f};
-};
-
 // A laid-out text: quads on a single-channel (R8) glyph atlas.
 struct GlyphRun {
     std::shared_ptr<Texture> atlas;
-    std::vector<TextQuad> quads;
+    std::vector<GlyphQuad> quads;  // in the item's local space
 };
 
 struct SpriteItem {

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "game/camera/CameraControls.h"
-#include "game/core/ApplicationManager.h"
 #include "game/input/Inp.h"
 #include "game/input/PointerCursor.h"
+#include "game/interaction/DragInput.h"
 #include "game/interaction/MoveOnSinus.h"
 #include "game/interaction/WigglePose.h"
 #include "game/tools/FrameTools.h"
@@ -17,14 +16,8 @@ namespace game {
 
 namespace {
 
-bool ControllerInput() {
-    return ApplicationManager::currentInputType == InputType::Controller;
-}
-
-vl::Vec2 Stick() {
-    const vl::InputMap& a = vl::Input::Actions();
-    return {a.GetAxis("Move Horizontal"), a.GetAxis("Move Vertical")};
-}
+using DragInput::ControllerInput;
+using DragInput::Stick;
 
 float Now() {
     return static_cast<float>(FrameTools::Now());

@@ -253,8 +253,12 @@ TEST_F(CharacterAnimationTrigger, SequenceStepsThroughItsAnimationsSwapsArmsAndC
     EXPECT_EQ(Dancer("Ann")->currentArmCurve, Character::ArmCurve::Up);
     EXPECT_EQ(ArmL("Ann"), "art/characters/figure-parts.svg#armUp_02");
     EXPECT_EQ(Dancer("Ann")->animator->cullingMode, vl::AnimatorCullingMode::AlwaysAnimate);
+    vl::LogCapture log;
     Tap(0, 3);
-    EXPECT_EQ(State("Ann"), "Sit") << "Sit needs arms down: the dance's arms stay";
+    EXPECT_EQ(State("Ann"), "Sit");
+    EXPECT_EQ(ArmL("Ann"), "art/characters/figure-parts.svg#armUp_02")
+        << "Sit bends the arms down but brings no drawings: the arms stay, and the author is told";
+    EXPECT_EQ(log.Count(vl::LogLevel::Warning, "No replacement arms for Sit"), 1);
     EXPECT_FLOAT_EQ(trigger->currentValue(), 1);
     Tap(0, 3);
     EXPECT_EQ(State("Ann"), "Idle");

@@ -1,6 +1,7 @@
-// Runs a fuzz harness over files given on the command line, once each: the test build's
+// Runs one fuzz harness over files given on the command line, once each: the test build's
 // replay of the seeds and of anything a fuzzing run kept, under the sanitizers but without
-// libFuzzer (which needs clang). A folder argument stands for the files directly inside it.
+// libFuzzer (which needs clang).
+//   fuzz_replay HARNESS FILE_OR_FOLDER...   (a folder stands for the files directly in it)
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -10,13 +11,22 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+#include "ReplayTable.h"
 
 int main(int argc, char** argv) {
-    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
+    const ReplayHarness* harness = nullptr;
+    for (const auto& h : kReplayHarnesses) {
+        if (argc > 1 && std::string(argv[1]) == h.name) harness = &h;
+    }
+    if (!harness) {
+        std::fprintf(stderr, "usage: fuzz_replay HARNESS FILE_OR_FOLDER...; harnesses:");
+        for (const auto& h : kReplayHarnesses) std::fprintf(stderr, " %s", h.name);
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    harness->init(&argc, &argv);
     std::vector<std::filesystem::path> files;
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         const std::filesystem::path p(argv[i]);
         std::error_code ec;
         if (std::filesystem::is_directory(p, ec)) {
@@ -38,7 +48,7 @@ int main(int argc, char** argv) {
         }
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                       std::istreambuf_iterator<char>());
-        LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        harness->one(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
     std::printf("replay: %zu inputs\n", files.size() - static_cast<size_t>(unreadable));
     return unreadable == 0 ? 0 : 1;

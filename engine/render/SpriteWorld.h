@@ -14,6 +14,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/GlyphQuad.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Texture.h"
@@ -22,19 +23,8 @@ namespace vl {
 
 class Material;
 
-struct SpriteHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 = null
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const SpriteHandle&) const = default;
-};
-
-struct SortGroupHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const SortGroupHandle&) const = default;
-};
+using SpriteHandle = GenerationalHandle<struct SpriteSlotTag>;
+using SortGroupHandle = GenerationalHandle<struct SortGroupSlotTag>;
 
 // Axis-aligned box.
 struct Bounds3 {

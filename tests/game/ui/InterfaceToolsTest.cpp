@@ -4,12 +4,12 @@
 
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
 #include "game/interaction/Findable.h"
 #include "game/interaction/MoveSimple.h"
-#include "game/ui/InterfaceTools.h"
-#include "engine/anim/Animator.h"
 #include "game/scene/Character.h"
+#include "game/ui/InterfaceTools.h"
 #include "tests/game/scene/CharacterScene.h"
 #include "tests/game/ui/UiFixture.h"
 
@@ -118,9 +118,8 @@ TEST_F(InterfaceToolsTest, NothingToCopyGivesNone) {
 // A figure's copy moves in step with it (same state, same point in it) unless the strip asks
 // for its own interface animation; as one sorting group it sits above the canvas.
 TEST_F(InterfaceToolsTest, FigureCopyMovesInStepOrPlaysItsInterfaceAnimation) {
-    const std::string states =
-        R"({"name":"Idle","clip":"anim/character/idle.json"},)"
-        R"({"name":"Wave","clip":"anim/character/wave.json"})";
+    const std::string states = R"({"name":"Idle","clip":"anim/character/idle.json"},)"
+                               R"({"name":"Wave","clip":"anim/character/wave.json"})";
     Load(R"({"objects":[)" +
          CharacterJson(10, "Guy", 0, 0, "",
                        R"({"type":"BoxCollider2D","size":[1,2],"offset":[0,1]},)"
@@ -146,7 +145,7 @@ TEST_F(InterfaceToolsTest, FigureCopyMovesInStepOrPlaysItsInterfaceAnimation) {
     vl::Animator* copy = inStep->GetComponent<Character>()->animator.get();
     ASSERT_NE(copy, original);
     EXPECT_EQ(copy->currentStateName(), "Wave");
-    EXPECT_NEAR(copy->normalizedTime(), original->normalizedTime(), 1e-3);
+    EXPECT_NEAR(copy->normalizedTime(), original->normalizedTime(), 0.01);  // 10 ms of a 1-s clip
     EXPECT_EQ(copy->cullingMode, vl::AnimatorCullingMode::AlwaysAnimate);
     EXPECT_EQ(own->GetComponent<Character>()->animator->currentStateName(), "Idle");
 

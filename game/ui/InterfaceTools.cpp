@@ -91,6 +91,9 @@ vl::GameObject* InterfaceTools::CreateInterfaceFindable(vl::RectTransform* locat
     // The copy is named "(Clone)" before any of its hooks run, so its target never signs up.
     vl::GameObject* copy = world->Instantiate(original, locator->transform(), false);
     if (!copy) return nullptr;
+    // A copy of an inactive target wakes on activation: still under its "(Clone)" name, so
+    // that it never signs up as a target nor makes a save record of its own.
+    copy->SetActive(true);
     copy->SetName(original->name() + "Interface");
     vl::Transform* t = copy->transform();
     t->SetLocalPosition({0, 0, 0});
@@ -98,7 +101,6 @@ vl::GameObject* InterfaceTools::CreateInterfaceFindable(vl::RectTransform* locat
     t->SetRotation(target->rotation());
     t->SetLocalScale(target->lossyScale() * interfaceScale);
 
-    copy->SetActive(true);
     LevelTools::SetGameObjectLayer(copy, interfaceLayer);
     LevelTools::EnableSpriteRenderers(t, true);
 

@@ -68,10 +68,7 @@ void ScrollViewSnappable::Awake() {
         cam = canvas && canvas->worldCamera ? canvas->worldCamera.get() : vl::Camera::main();
     }
     if (vl::Platform::Family() == vl::PlatformFamily::TvOS) scrollingEnabled = false;
-    std::vector<vl::Button*> buttons;
-    gameObject()->GetComponentsInChildren(buttons, true);
-    buttonsInScrollView.clear();
-    for (vl::Button* button : buttons) buttonsInScrollView.emplace_back(button);
+    CollectButtons();
     if (!content) vl::Log::Warning("ScrollViewSnappable has no content to scroll.", gameObject());
 }
 
@@ -105,6 +102,8 @@ void ScrollViewSnappable::PointerStep() {
         vl::Vec2 local;
         if (vp->ScreenPointToLocalPoint(in->firstPosition(), local) && Inside(vp->rect(), local)) {
             isDragging = true;
+            // Items added after creation (a strip's entries) carry buttons too.
+            CollectButtons();
             touchStartLocalInRect = local;
             contentTouchStartPosition = ct->anchoredPosition();
         }
@@ -370,6 +369,13 @@ void ScrollViewSnappable::SnapAfterRelease() {
         AnimateTo(nearest);
     else
         AnimateTo(0);
+}
+
+void ScrollViewSnappable::CollectButtons() {
+    buttonScratch_.clear();
+    gameObject()->GetComponentsInChildren(buttonScratch_, true);
+    buttonsInScrollView.clear();
+    for (vl::Button* button : buttonScratch_) buttonsInScrollView.emplace_back(button);
 }
 
 void ScrollViewSnappable::SetButtonsInteractable(bool interactable) {

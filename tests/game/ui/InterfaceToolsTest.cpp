@@ -106,6 +106,23 @@ TEST_F(InterfaceToolsTest, LivingCopySitsOnItsSlotNeverCountsAndKeepsItsInnerSor
     EXPECT_FALSE(Find("Parrot/Eye")->GetComponent<vl::SpriteRenderer>()->enabled());
 }
 
+// A target hidden at the moment (gone into a building, say) still gets a copy that shows,
+// and the copy never signs up nor makes a save record of its own.
+TEST_F(InterfaceToolsTest, CopyOfAHiddenTargetShowsAndNeverCounts) {
+    Load(kScene);
+    Frame();
+    Find("Parrot")->SetActive(false);
+    vl::GameObject* copy = InterfaceTools::CreateInterfaceFindable(
+        Get<vl::RectTransform>("UI/Slot"), Get<Findable>("Parrot"), false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    Frame();
+    EXPECT_EQ(Findable::RegisteredCount(), 1);
+    EXPECT_FALSE(SaveGame::HasFindableData("Test", "ParrotInterface"));
+    EXPECT_FALSE(SaveGame::HasFindableData("Test", "Parrot(Clone)"));
+    EXPECT_FALSE(Find("Parrot")->activeSelf());
+}
+
 TEST_F(InterfaceToolsTest, NothingToCopyGivesNone) {
     Load(kScene);
     EXPECT_EQ(InterfaceTools::CreateInterfaceFindable(nullptr, Get<Findable>("Parrot"), false),

@@ -75,13 +75,25 @@ struct Strip {
         scroller->SetTo(20);
         world.Step(1.0 / 60);
     }
+    // One frame, its allocations added to the count.
+    void CountedStep() {
+        vl::test::CountAllocations count;
+        world.Step(1.0 / 60);
+        allocs += count.Count();
+        ++frames;
+    }
+    void Report(benchmark::State& state, const char* fault) const {
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocs) / static_cast<double>(frames);
+        if (allocs != 0) state.SkipWithError(fault);
+    }
+    long allocs = 0, frames = 0;
 };
 
 void BM_ScrollerDragFrame40(benchmark::State& state) {
     Strip s;
     s.press = true;
     s.world.Step(1.0 / 60);
-    long allocs = 0, frames = 0;
     int t = 0;
     // Warm: a full swing of the drag, so every card has been the nearest once.
     for (int i = 0; i < 240; ++i) {
@@ -90,20 +102,15 @@ void BM_ScrollerDragFrame40(benchmark::State& state) {
     }
     for (auto _ : state) {
         s.pointer.x = 640 + 600 * std::sin(static_cast<float>(t++) * 0.05f);
-        vl::test::CountAllocations count;
-        s.world.Step(1.0 / 60);
-        allocs += count.Count();
-        ++frames;
+        s.CountedStep();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    if (allocs != 0) state.SkipWithError("a steady frame allocated");
+    s.Report(state, "a steady frame allocated");
     if (!s.scroller->isDragging) state.SkipWithError("the drag ended");
 }
 BENCHMARK(BM_ScrollerDragFrame40)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollerGlideFrame40(benchmark::State& state) {
     Strip s;
-    long allocs = 0, frames = 0;
     int target = 0;
     for (auto _ : state) {
         if (!s.scroller->snapping) {
@@ -112,13 +119,9 @@ void BM_ScrollerGlideFrame40(benchmark::State& state) {
             target = (target + 7) % 40;
             state.ResumeTiming();
         }
-        vl::test::CountAllocations count;
-        s.world.Step(1.0 / 60);
-        allocs += count.Count();
-        ++frames;
+        s.CountedStep();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    if (allocs != 0) state.SkipWithError("a gliding frame allocated");
+    s.Report(state, "a gliding frame allocated");
 }
 BENCHMARK(BM_ScrollerGlideFrame40)->Unit(benchmark::kMicrosecond);
 

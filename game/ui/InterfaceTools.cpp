@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Colliders2D.h"
 #include "engine/render/RenderComponents.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/TargetRegistry.h"
@@ -124,6 +125,11 @@ vl::GameObject* InterfaceTools::CreateInterfaceFindable(vl::RectTransform* locat
         TargetRegistry::Remove(*copyFindable);
         world->Destroy(copyFindable);
     }
+    // The copy lives in interface units, hundreds of times the target's size, in the same
+    // physics world as the level: its colliders would catch the level's taps.
+    std::vector<vl::Collider2D*> colliders;
+    copy->GetComponentsInChildren(colliders, true);
+    for (vl::Collider2D* c : colliders) world->Destroy(c);
 
     SortInto(*copy, character, locator->gameObject()->GetComponentInParent<vl::Canvas>(true));
     return copy;

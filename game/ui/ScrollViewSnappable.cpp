@@ -195,8 +195,10 @@ void ScrollViewSnappable::DragStep(bool controller) {
     const float h = Axis(ct->rect().Size()) * 0.5f;
     float lo = 0, hi = 0;
     if (const vl::RectTransform* w = window.get()) {
-        lo = scrollHorizontally ? w->offsetMin().x : -w->offsetMin().y;
-        hi = scrollHorizontally ? w->offsetMax().x : -w->offsetMax().y;
+        // Canvas units run up as they run right, so one rule serves both axes: the content's
+        // lower edge may come up to the window's lower offset, its upper edge down to the upper.
+        lo = Axis(w->offsetMin());
+        hi = Axis(w->offsetMax());
     }
     if (d > 0 && lo < p - h)
         overshot = p - h - lo;

@@ -48,6 +48,22 @@ std::string Scene(int cards) {
            items + "]}]}]}]}";
 }
 
+// Frames stepped with their allocations counted.
+struct FrameCounter {
+    long allocs = 0, frames = 0;
+    void Step(vl::World& world) {
+        vl::test::CountAllocations count;
+        world.Step(1.0 / 60);
+        allocs += count.Count();
+        ++frames;
+    }
+    void Report(benchmark::State& state, const char* fault) const {
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocs) / static_cast<double>(frames);
+        if (allocs != 0) state.SkipWithError(fault);
+    }
+};
+
 struct Strip {
     vl::World world;
     vl::Vec2 pointer{640, 360};
@@ -82,19 +98,9 @@ struct Strip {
         scroller->SetTo(20);
         world.Step(1.0 / 60);
     }
-    // One frame, its allocations added to the count.
-    void CountedStep() {
-        vl::test::CountAllocations count;
-        world.Step(1.0 / 60);
-        allocs += count.Count();
-        ++frames;
-    }
-    void Report(benchmark::State& state, const char* fault) const {
-        state.counters["allocs_per_frame"] =
-            static_cast<double>(allocs) / static_cast<double>(frames);
-        if (allocs != 0) state.SkipWithError(fault);
-    }
-    long allocs = 0, frames = 0;
+    void CountedStep() { counter.Step(world); }
+    void Report(benchmark::State& state, const char* fault) const { counter.Report(state, fault); }
+    FrameCounter counter;
 };
 
 void BM_ScrollerDragFrame40(benchmark::State& state) {
@@ -178,15 +184,9 @@ void BM_CanvasWith20LivingCopiesFrame(benchmark::State& state) {
                                                       false);
     }
     for (int i = 0; i < 120; ++i) w.Step(1.0 / 60);
-    long allocs = 0, frames = 0;
-    for (auto _ : state) {
-        vl::test::CountAllocations count;
-        w.Step(1.0 / 60);
-        allocs += count.Count();
-        ++frames;
-    }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    if (allocs != 0) state.SkipWithError("a steady frame allocated");
+    FrameCounter counter;
+    for (auto _ : state) counter.Step(w);
+    counter.Report(state, "a steady frame allocated");
     game::TargetRegistry::Clear();
 }
 BENCHMARK(BM_CanvasWith20LivingCopiesFrame)->Unit(benchmark::kMicrosecond);

@@ -51,6 +51,8 @@ TEST_F(CanvasHelperTest, ReferenceResolutionFollowsThePreferenceElseTheDevice) {
         {"10-inch tablet", vl::PlatformFamily::Android, 10, -1, 3072},
         {"15-inch tablet (mobile never 4096)", vl::PlatformFamily::Android, 15, -1, 3072},
         {"7-inch desktop", vl::PlatformFamily::LinuxDesktop, 7, -1, 2048},
+        {"8 inches exactly", vl::PlatformFamily::Android, 8, -1, 2048},
+        {"16 inches", vl::PlatformFamily::LinuxDesktop, 16, -1, 4096},
         {"handheld", vl::PlatformFamily::Handheld, 6, -1, 3072},
         {"choice 0", vl::PlatformFamily::Android, 6, 0, 4096},
         {"choice 1", vl::PlatformFamily::LinuxDesktop, 20, 1, 3072},

@@ -1,0 +1,75 @@
+// Switching language with the settings panel open: every text of the panel (and the language
+// list) is translated, shaped and laid out again, and the canvas laid out anew, before the
+// next frame is drawn. Cycles through all shipped languages, so each step changes script,
+// font and direction (Latin, CJK, Arabic).
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/platform/Screen.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/Widgets.h"
+#include "game/ui/SettingsPanel.h"
+
+namespace {
+
+void BM_LanguageSwitchWithSettingsOpen(benchmark::State& state) {
+    vl::Screen::SetSize(1280, 720);
+    vl::World w;
+    w.SetContentRoot(VL_CONTENT_DIR);
+    vl::UiText::Get().Load(VL_CONTENT_DIR);
+    vl::Localization& loc = vl::UiText::Get().localization();
+    if (!w.LoadSceneList() || !w.LoadSceneImmediate("Demo-Settings")) {
+        state.SkipWithError("Demo-Settings did not load");
+        return;
+    }
+    // The language list open too: its eleven names are laid out as well.
+    if (game::SettingsPanel* p = game::SettingsPanel::instance.get())
+        if (vl::GameObject* list = p->languagePanel.get()) list->SetActive(true);
+    w.Step(1.0 / 60.0);
+    std::vector<std::string> codes;
+    for (const vl::Language& l : loc.Languages()) codes.push_back(l.code);
+    // Warm: every language's glyphs are in the atlas once, as after a first visit.
+    for (const std::string& c : codes) {
+        loc.SetLanguage(c);
+        vl::UiSystem::Sync();
+    }
+    size_t i = 0;
+    std::uint64_t layouts = 0;
+    for (auto _ : state) {
+        loc.SetLanguage(codes[i++ % codes.size()]);
+        vl::UiSystem::Sync();
+        for (vl::Canvas* c : vl::UiSystem::Canvases()) layouts += c->layoutCount();
+    }
+    benchmark::DoNotOptimize(layouts);
+    loc.SetLanguage("en");
+}
+BENCHMARK(BM_LanguageSwitchWithSettingsOpen)->Unit(benchmark::kMillisecond);
+
+// The first switch to a language in a run: its glyphs are rasterised as well.
+void BM_LanguageSwitchCold(benchmark::State& state) {
+    vl::Screen::SetSize(1280, 720);
+    vl::World w;
+    w.SetContentRoot(VL_CONTENT_DIR);
+    vl::Localization& loc = vl::UiText::Get().localization();
+    if (!w.LoadSceneList() || !w.LoadSceneImmediate("Demo-Settings")) {
+        state.SkipWithError("Demo-Settings did not load");
+        return;
+    }
+    w.Step(1.0 / 60.0);
+    bool toJapanese = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        vl::UiText::Get().atlas().Reset();
+        state.ResumeTiming();
+        loc.SetLanguage(toJapanese ? "ja" : "ar");
+        toJapanese = !toJapanese;
+        vl::UiSystem::Sync();
+    }
+    loc.SetLanguage("en");
+}
+BENCHMARK(BM_LanguageSwitchCold)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -59,7 +59,7 @@ def call(target, method, arg=None, dynamic=False):
 
 
 def text_obj(name, term=None, text=None, size=40, text_id=None, align="MiddleCenter",
-             height=None):
+             height=None, width=None):
     t = {"type": "Text", "fontSize": size, "alignment": align, "raycastTarget": False,
          "color": WHITE}
     if text_id:
@@ -70,7 +70,9 @@ def text_obj(name, term=None, text=None, size=40, text_id=None, align="MiddleCen
         t["text"] = text
     comps = [stretch()]
     if height:
-        comps = [rect(), {"type": "LayoutElement", "preferredHeight": height}]
+        # Inside a layout: the size it asks for, never squeezed below it.
+        comps = [rect(), {"type": "LayoutElement", "minHeight": height, "preferredHeight": height,
+                          "minWidth": width or 0, "preferredWidth": width or 400}]
     comps.append(t)
     return {"name": name, "components": comps}
 
@@ -84,9 +86,9 @@ def button(name, panel, method, term=None, text=None, label_id=None, obj_id=None
     if width or height:
         le = {"type": "LayoutElement"}
         if width:
-            le["preferredWidth"] = width
+            le["minWidth"] = le["preferredWidth"] = width
         if height:
-            le["preferredHeight"] = height
+            le["minHeight"] = le["preferredHeight"] = height
         comps.insert(1, le)
     o = {"name": name, "components": comps,
          "children": [text_obj("Label", term=term, text=text, size=34, text_id=label_id)]}
@@ -102,7 +104,7 @@ def slider_block(name, panel, method, label_term, block_id=None, slider_id=None,
               "fillRect": ref(fill), "handleRect": ref(handle),
               "onValueChanged": [call(panel, method, dynamic=True)]}
     children = [
-        text_obj("Label", term=label_term, size=34, text_id=label_id, height=50),
+        text_obj("Label", term=label_term, size=34, text_id=label_id, height=50, width=400),
         {"name": "Slider",
          "components": [rect(), {"type": "LayoutElement", "preferredWidth": 400,
                                  "preferredHeight": 44},
@@ -180,9 +182,11 @@ def settings_template():
     ]
 
     apply_button = button("Apply", P, "ApplyResolution", term="Interface/ApplyResolution",
-                          height=60)
+                          width=240, height=60)
     sliders = {"id": o["sliders"], "name": "Sliders",
-               "components": [rect(), {"type": "LayoutElement", "preferredHeight": 150}],
+               # The panel gives it a row in landscape and a column in portrait; its size is
+               # what that group asks for.
+               "components": [rect()],
                "children": [
                    slider_block("Volume", P, "SetVolume", "Interface/Volume",
                                 slider_id=o["volume"]),
@@ -202,11 +206,11 @@ def settings_template():
                                "childControlHeight": True, "childForceExpandWidth": False,
                                "childForceExpandHeight": False}],
                "children": [
-                   text_obj("Title", term="Interface/Settings", size=72, height=100),
+                   text_obj("Title", term="Interface/Settings", size=72, height=100, width=1200),
                    sliders,
                    {"name": "Toggles",
                     "components": [rect(), {"type": "LayoutElement", "preferredWidth": 1500,
-                                            "flexibleHeight": 1},
+                                            "minHeight": 560, "preferredHeight": 560},
                                    {"type": "GridLayoutGroup", "cellSize": [480, 96],
                                     "spacing": [20, 20], "childAlignment": "UpperCenter"}],
                     "children": toggles},
@@ -227,10 +231,11 @@ def settings_template():
                                   "childControlHeight": True, "childForceExpandWidth": False,
                                   "childForceExpandHeight": False}],
                   "children": [
-                      text_obj("Title", term="Interface/Language", size=72, height=100),
+                      text_obj("Title", term="Interface/Language", size=72, height=100,
+                               width=1200),
                       {"name": "Grid",
                        "components": [rect(), {"type": "LayoutElement", "preferredWidth": 1700,
-                                               "flexibleHeight": 1},
+                                               "minHeight": 540, "preferredHeight": 540},
                                       {"type": "GridLayoutGroup", "id": o["grid"],
                                        "cellSize": [400, 110], "spacing": [24, 24],
                                        "childAlignment": "UpperCenter"}],
@@ -250,7 +255,7 @@ def settings_template():
                                    "childForceExpandHeight": False}],
                    "children": [
                        text_obj("Question", term="Interface/ResetGameAreYouSure", size=44,
-                                text_id=o["confirmLabel"], height=120),
+                                text_id=o["confirmLabel"], height=120, width=1000),
                        {"name": "Answers",
                         "components": [rect(), {"type": "LayoutElement", "preferredHeight": 100},
                                        {"type": "HorizontalLayoutGroup", "spacing": 60,
@@ -309,6 +314,7 @@ def demo_scene():
         {"name": "Sun", "position": [3, 2.5, 0], "scale": [2, 2, 1],
          "components": [{"type": "SpriteRenderer", "sprite": "art/demo.png#White",
                          "color": "#f8d040"}]},
+        {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         {"name": "Canvas",
          "components": [rect(), {"type": "Canvas", "sortingLayerName": "Interface"},

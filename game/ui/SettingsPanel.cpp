@@ -247,7 +247,11 @@ void SettingsPanel::Awake() {
     SetActive(interfaceScaleButton, !mobile);
     SetActive(fullscreenButton, desktop);
     SetActive(resolutionSliderObject, desktop);
-    if (resolutionSliderLabel.get()) resolutionTerm_ = resolutionSliderLabel->term();
+    // The label shows a size after its term's text: the panel writes the whole text.
+    if (vl::Text* t = resolutionSliderLabel.get()) {
+        resolutionTerm_ = t->term();
+        t->SetTerm("");
+    }
 
     lastWidth_ = vl::Screen::Width();
     lastHeight_ = vl::Screen::Height();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "game/ui/CanvasHelper.h"
 
 namespace game::InterfaceCalls {
 
@@ -24,6 +25,12 @@ bool Known(std::string_view typeName) {
 bool Call(std::string_view typeName, std::string_view method, const vl::Arg& arg) {
     vl::Component* c = Find(typeName);
     return c && c->SendMessage(method, arg);
+}
+
+bool ScreenChangesAnnounced() {
+    for (const auto& h : CanvasHelper::helpers)
+        if (h.get()) return true;
+    return false;
 }
 
 }  // namespace game::InterfaceCalls

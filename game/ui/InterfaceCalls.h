@@ -20,4 +20,8 @@ bool Known(std::string_view typeName);
 // such operation.
 bool Call(std::string_view typeName, std::string_view method, const vl::Arg& arg = {});
 
+// Whether a living canvas helper announces screen changes (a canvas without one does not:
+// its panels then watch the screen themselves).
+bool ScreenChangesAnnounced();
+
 }  // namespace game::InterfaceCalls

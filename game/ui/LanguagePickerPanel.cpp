@@ -5,6 +5,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "game/core/KeyInput.h"
+#include "game/ui/CanvasHelper.h"
+#include "game/ui/InterfaceCalls.h"
 #include "game/ui/SettingsPanel.h"
 
 namespace game {
@@ -14,11 +16,18 @@ void LanguagePickerPanel::Reflect(vl::TypeBuilder<LanguagePickerPanel>& b) {
     b.Method("SetLanguage", &LanguagePickerPanel::SetLanguage);
 }
 
+void LanguagePickerPanel::Awake() {
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this, [this] {
+        if (isActiveAndEnabled()) ApplyPadding();
+    });
+}
+
 void LanguagePickerPanel::OnEnable() {
     ApplyPadding();
 }
 
 float LanguagePickerPanel::SafeAreaWidth() const {
+    if (InterfaceCalls::ScreenChangesAnnounced()) return CanvasHelper::SafeAreaSize().x;
     const float pixels = static_cast<float>(vl::Screen::SafeArea().width);
     vl::Canvas* canvas = nullptr;
     if (vl::GridLayoutGroup* g = grid.get())
@@ -40,7 +49,9 @@ void LanguagePickerPanel::ApplyPadding() {
 }
 
 void LanguagePickerPanel::Update() {
-    if (vl::Screen::Width() != lastWidth_ || vl::Screen::Height() != lastHeight_) ApplyPadding();
+    if (!InterfaceCalls::ScreenChangesAnnounced() &&
+        (vl::Screen::Width() != lastWidth_ || vl::Screen::Height() != lastHeight_))
+        ApplyPadding();
     if (!vl::Platform::IsDesktop() && vl::Platform::Family() != vl::PlatformFamily::Android) return;
     if (KeyInput::GetKeyUp(SDLK_ESCAPE) && settings.get() && SettingsPanel::ClaimBackKey())
         settings->CloseLanguagePanel();

@@ -19,13 +19,14 @@ class LanguagePickerPanel : public vl::Behaviour {
     vl::Ref<vl::GridLayoutGroup> grid;
 
     static void Reflect(vl::TypeBuilder<LanguagePickerPanel>& b);
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 
     void SetLanguage(std::string language);
     // The side padding for the current safe area.
     void ApplyPadding();
-    // The safe area's width in the grid's canvas units.
+    // The safe area's width in canvas units.
     float SafeAreaWidth() const;
 
   private:

@@ -9,12 +9,12 @@
 #include "game/core/TargetRegistry.h"
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/InterfaceCalls.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kAnimatablePanel = "AnimatableInterfacePanel";
 constexpr const char* kControllerInterface = "InGameControllerInterface";
 constexpr const char* kTargetInfo = "TargetInfo";
 
@@ -33,6 +33,7 @@ bool Untranslated(const vl::Localization& loc, const std::string& term) {
 void NotLocalizedPopup::Reflect(vl::TypeBuilder<NotLocalizedPopup>& b) {
     b.Field("panel", &NotLocalizedPopup::panel);
     b.Method("HelpTranslate", &NotLocalizedPopup::HelpTranslate)
+        .Method("RecalculateHiddenPosition", &NotLocalizedPopup::RecalculateHiddenPosition)
         .Method("Close", &NotLocalizedPopup::Close)
         .Method("OnOpened", &NotLocalizedPopup::OnOpened)
         .Method("OnClosed", &NotLocalizedPopup::OnClosed);
@@ -40,8 +41,21 @@ void NotLocalizedPopup::Reflect(vl::TypeBuilder<NotLocalizedPopup>& b) {
 
 void NotLocalizedPopup::Awake() {
     instance = this;
-    if (vl::GameObject* p = panel.get()) p->SetActive(false);
+    SetPanelActive(false);
     RecalculateHiddenPosition();
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(
+        *this, [this] { RecalculateHiddenPosition(); });
+}
+
+void NotLocalizedPopup::SetPanelActive(bool active) {
+    if (AnimatableInterfacePanel* p = panel.get()) p->gameObject()->SetActive(active);
+}
+
+void NotLocalizedPopup::RecalculateHiddenPosition() {
+    AnimatableInterfacePanel* p = panel.get();
+    if (!p) return;
+    p->positionAtZero = {0.0f, -0.5f * CanvasHelper::GetReferenceResolution().y - kHiddenBelow};
+    p->RecalculatePosition();
 }
 
 void NotLocalizedPopup::OnDestroy() {
@@ -80,31 +94,15 @@ void NotLocalizedPopup::OnEnable() {
     vl::Log::Info("The language " + vl::UiText::Get().localization().CurrentLanguage().code +
                       " has no text for " + term + "; the translation notice opens",
                   gameObject());
-    if (vl::GameObject* p = panel.get()) p->SetActive(true);
+    SetPanelActive(true);
     StartRoutine(ShowAfterDelay());
 }
 
 vl::Routine NotLocalizedPopup::ShowAfterDelay() {
     co_await vl::WaitSeconds{kDelaySeconds};
     InterfaceCalls::Call(kTargetInfo, "Close", vl::Arg::Bool(false));
-    CallPanel("AnimateIn");
+    if (AnimatableInterfacePanel* p = panel.get()) p->AnimateIn();
 }
-
-void NotLocalizedPopup::CallPanel(const char* method) {
-    vl::GameObject* p = panel.get();
-    if (!p) return;
-    const vl::TypeInfo* type = vl::TypeRegistry::Find(kAnimatablePanel);
-    vl::Component* c = type ? p->GetComponent(type) : nullptr;
-    if (c && c->SendMessage(method)) return;
-    // A panel without its sliding part shows and hides at once.
-    if (std::string_view(method) == "AnimateIn") {
-        OnOpened();
-    } else {
-        OnClosed();
-    }
-}
-
-void NotLocalizedPopup::RecalculateHiddenPosition() {}
 
 void NotLocalizedPopup::HelpTranslate() {
     const std::string url = HelpPageURL();
@@ -118,7 +116,7 @@ void NotLocalizedPopup::HelpTranslate() {
 }
 
 void NotLocalizedPopup::Close() {
-    CallPanel("AnimateOut");
+    if (AnimatableInterfacePanel* p = panel.get()) p->AnimateOut();
     InterfaceCalls::Call(kControllerInterface, "ContinueInGame");
 }
 
@@ -127,7 +125,7 @@ void NotLocalizedPopup::OnOpened() {
 }
 
 void NotLocalizedPopup::OnClosed() {
-    if (vl::GameObject* p = panel.get()) p->SetActive(false);
+    SetPanelActive(false);
 }
 
 VL_REGISTER_TYPE(NotLocalizedPopup)

@@ -6,6 +6,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
+#include "game/ui/AnimatableInterfacePanel.h"
 
 namespace game {
 
@@ -16,8 +17,11 @@ class NotLocalizedPopup : public vl::Behaviour {
     static constexpr double kDelaySeconds = 2;
     static constexpr const char* kHelpPath = "/translating";
 
-    // The sliding panel holding the popup (its object carries the panel component).
-    vl::Ref<vl::GameObject> panel;
+    // Below the screen's lower edge while hidden: half the interface's height and this more.
+    static constexpr float kHiddenBelow = 400;
+
+    // The sliding panel holding the popup.
+    vl::Ref<AnimatableInterfacePanel> panel;
 
     static void Reflect(vl::TypeBuilder<NotLocalizedPopup>& b);
     void Awake() override;
@@ -36,12 +40,12 @@ class NotLocalizedPopup : public vl::Behaviour {
     // The translation-help page, or empty when the web base is no https address.
     static std::string HelpPageURL();
 
+    // The panel's hidden position for the interface scale in use.
+    void RecalculateHiddenPosition();
+
   private:
     vl::Routine ShowAfterDelay();
-    void CallPanel(const char* method);
-    void RecalculateHiddenPosition();
-    int lastWidth_ = -1;
-    int lastHeight_ = -1;
+    void SetPanelActive(bool active);
 };
 
 }  // namespace game

@@ -24,6 +24,7 @@
 #include "game/device/DeviceShape.h"
 #include "game/device/MobileVibrate.h"
 #include "game/save/GamePrefs.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/InterfaceCalls.h"
 
 namespace game {
@@ -34,7 +35,6 @@ constexpr const char* kInGameInterface = "InGameInterface";
 constexpr const char* kLevelSelectionInterface = "LevelSelectionInterface";
 constexpr const char* kControllerInterface = "InGameControllerInterface";
 constexpr const char* kTargetsPanel = "TargetsPanel";
-constexpr const char* kCanvasHelper = "CanvasHelper";
 
 void SetActive(const vl::Ref<vl::GameObject>& go, bool active) {
     if (vl::GameObject* g = go.get()) g->SetActive(active);
@@ -256,6 +256,11 @@ void SettingsPanel::Awake() {
     lastWidth_ = vl::Screen::Width();
     lastHeight_ = vl::Screen::Height();
     ApplyOrientation();
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this, [this] {
+        lastWidth_ = vl::Screen::Width();
+        lastHeight_ = vl::Screen::Height();
+        ApplyOrientation();
+    });
     vl::Ref<SettingsPanel> self = this;
     inputTypeListener_ = ApplicationManager::onInputTypeChange.AddListener([self] {
         if (SettingsPanel* p = self.get()) p->ApplyInputType();
@@ -322,7 +327,9 @@ void SettingsPanel::OnEnable() {
 }
 
 void SettingsPanel::Update() {
-    if (vl::Screen::Width() != lastWidth_ || vl::Screen::Height() != lastHeight_) {
+    // Canvases without a helper announce no screen change: the panel looks itself.
+    if (!InterfaceCalls::ScreenChangesAnnounced() &&
+        (vl::Screen::Width() != lastWidth_ || vl::Screen::Height() != lastHeight_)) {
         lastWidth_ = vl::Screen::Width();
         lastHeight_ = vl::Screen::Height();
         ApplyOrientation();
@@ -598,11 +605,7 @@ void SettingsPanel::UpdateInterfacePositionLabel() {
 }
 
 void SettingsPanel::ToggleInterfaceScale() {
-    // The canvases choose their scale again from the stored choice.
-    if (!InterfaceCalls::Call(kCanvasHelper, "ToggleBetweenReferenceResolutions")) {
-        const int size = GamePrefs::GetInt(PrefKeys::WantedInterfaceSize, -1);
-        GamePrefs::SetInt(PrefKeys::WantedInterfaceSize, size >= 0 && size < 2 ? size + 1 : 0);
-    }
+    CanvasHelper::ToggleBetweenReferenceResolutions();
     PlayButtonSound();
 }
 

@@ -33,8 +33,9 @@ class NotLocalized : public SettingsFixture {
     }
     bool PopupShown() const {
         NotLocalizedPopup* p = NotLocalizedPopup::instance.get();
-        return p && p->panel.get() && p->panel->activeSelf();
+        return p && p->panel.get() && p->panel->gameObject()->activeSelf();
     }
+    float PopupPosition() const { return NotLocalizedPopup::instance->panel->animatablePosition; }
     void Visit(const std::string& level) {
         SaveGame::SetLevelUnlocked(level, true);
         LevelManager::LoadLevel(level, 0);
@@ -53,9 +54,14 @@ TEST_F(NotLocalized, AMissingTermShowsTheNoticeOnTheFirstLevelOnceAndNeverAgain)
     EXPECT_EQ(GamePrefs::GetInt(PrefKeys::NotLocalizedPopupShown, 0), 1);  // stored first
     EXPECT_TRUE(PopupShown());
     EXPECT_TRUE(log->Contains("Targets/farm-target4-description")) << log->Dump();
-    Step(130);  // two seconds later it has slid in (here: shown at once) and is still there
-    EXPECT_TRUE(PopupShown());
+    // Hidden below the screen for two seconds, then it slides in.
+    EXPECT_LT(NotLocalizedPopup::instance->panel->hiddenPosition().y, -400);
+    Step(110);
+    EXPECT_EQ(PopupPosition(), 0);
+    Step(40);
+    EXPECT_EQ(PopupPosition(), 1);
     NotLocalizedPopup::instance->Close();
+    Step(40);
     EXPECT_FALSE(PopupShown());
 
     Visit("Desert");
@@ -93,9 +99,11 @@ TEST_F(NotLocalized, HelpTranslateOpensTheMakersPageOnlyOverHttps) {
     Loc().SetLanguage("de");
     Visit("Farm");
     ASSERT_TRUE(PopupShown());
+    Step(150);
     NotLocalizedPopup::instance->HelpTranslate();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], Sett::WebPagesBase() + "/translating");
+    Step(40);
     EXPECT_FALSE(PopupShown());
     for (const char* base : {"http://vorrelund.org", "file:///etc", "https://a b", ""}) {
         Sett::ings->webPagesBase = base;

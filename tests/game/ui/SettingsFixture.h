@@ -12,6 +12,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/ApplicationManager.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/LanguagePickerPanel.h"
 #include "game/ui/NotLocalizedPopup.h"
 #include "game/ui/SettingsPanel.h"
@@ -28,6 +29,7 @@ class SettingsFixture : public GameFixture {
         ApplicationManager::currentInputType = InputType::MouseAndKeyboard;
         ApplicationManager::allowControllerInput = true;
         SettingsPanel::autoRotation = true;
+        CanvasHelper::ResetStatics();
         vl::UiText::Get().Load(VL_CONTENT_DIR);
         Loc().SetLanguage("en");
         opened.clear();
@@ -42,8 +44,9 @@ class SettingsFixture : public GameFixture {
         vl::SetURLLauncher({});
         Loc().SetLanguage("en");
         ApplicationManager::currentInputType = InputType::Touch;
-        vl::Screen::Reset();
         GameFixture::TearDown();
+        CanvasHelper::ResetStatics();
+        vl::Screen::Reset();
     }
 
     static vl::Localization& Loc() { return vl::UiText::Get().localization(); }
@@ -54,12 +57,16 @@ class SettingsFixture : public GameFixture {
         std::string s =
             R"({"objects":[{"name":"EventSystem","components":[{"type":"EventSystem"}]},)"
             R"({"name":"Canvas","components":[{"type":"RectTransform"},)"
-            R"({"type":"Canvas"},{"type":"CanvasScaler","referenceSize":2048}],)"
+            R"({"type":"Canvas"},{"type":"CanvasScaler","referenceSize":2048},)"
+            R"({"type":"CanvasHelper"}],)"
             R"("children":[{"name":"Settings","template":"templates/SettingsPanel.json"})";
         if (inGame)
-            s += R"(,{"name":"NotLocalized","components":[{"type":"NotLocalizedPopup",)"
-                 R"("panel":{"ref":77}}],"children":[{"id":77,"name":"Popup",)"
-                 R"("components":[{"type":"RectTransform"}]}]})";
+            s += R"(,{"name":"NotLocalized","components":[{"type":"NotLocalizedPopup","id":79,)"
+                 R"("panel":{"ref":78}}],"children":[{"name":"Popup","components":[)"
+                 R"({"type":"RectTransform"},{"type":"AnimatableInterfacePanel","id":78,)"
+                 R"("animationDuration":0.5,"positionAtOne":[0,0],)"
+                 R"("onPositionAtOne":[{"target":{"ref":79},"method":"OnOpened"}],)"
+                 R"("onPositionAtZero":[{"target":{"ref":79},"method":"OnClosed"}]}]}]})";
         s += "]}";
         if (!inGame) s += R"(,{"name":"Fade","components":[{"type":"ScreenFade"}]})";
         if (inGame && vl::TypeRegistry::Find("InGameInterface"))

@@ -314,7 +314,7 @@ TEST_F(Settings, ResetWhileTheTranslationNoticeWaitsReloadsCleanlyAndNeverShowsI
     Step(3);
     ASSERT_NE(NotLocalizedPopup::instance.get(), nullptr);
     EXPECT_EQ(GamePrefs::GetInt(PrefKeys::NotLocalizedPopupShown, 0), 1);
-    EXPECT_TRUE(NotLocalizedPopup::instance->panel->activeSelf());
+    EXPECT_TRUE(NotLocalizedPopup::instance->panel->gameObject()->activeSelf());
     // Reset within the two seconds: the level comes back without the notice.
     world->CreateGameObject("Before the reset", world->activeScene());
     Panel()->ResetGame();
@@ -322,7 +322,7 @@ TEST_F(Settings, ResetWhileTheTranslationNoticeWaitsReloadsCleanlyAndNeverShowsI
     ASSERT_EQ(world->Find("Before the reset"), nullptr);
     Step(200);
     ASSERT_NE(NotLocalizedPopup::instance.get(), nullptr);
-    EXPECT_FALSE(NotLocalizedPopup::instance->panel->activeSelf());
+    EXPECT_FALSE(NotLocalizedPopup::instance->panel->gameObject()->activeSelf());
     vl::UiText::Get().Load(VL_CONTENT_DIR);
 }
 
@@ -399,11 +399,16 @@ TEST_F(Settings, LanguageGridHasSidePaddingOnlyWhenThreeCellsFit) {
     Step();
     EXPECT_EQ(picker->grid->padding.x, LanguagePickerPanel::kSidePadding);
     EXPECT_EQ(picker->grid->padding.y, LanguagePickerPanel::kSidePadding);
-    // A narrow safe area: less than three 400-unit cells of the canvas.
-    vl::Screen::SetSafeArea({0, 0, 480, 720});
-    picker->ApplyPadding();
-    EXPECT_EQ(picker->grid->padding.x, 0);
-    EXPECT_EQ(picker->grid->padding.y, 0);
+    // Just under and just over three cells of the safe area's width.
+    const float width = CanvasHelper::SafeAreaSize().x;
+    ASSERT_GT(width, 0);
+    for (auto [cell, padding] : {std::pair{width / 3 + 1, 0.0f},
+                                 std::pair{width / 3 - 1, LanguagePickerPanel::kSidePadding}}) {
+        picker->grid->cellSize.x = cell;
+        picker->ApplyPadding();
+        EXPECT_EQ(picker->grid->padding.x, padding) << cell;
+        EXPECT_EQ(picker->grid->padding.y, padding) << cell;
+    }
 }
 
 }  // namespace

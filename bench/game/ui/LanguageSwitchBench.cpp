@@ -36,14 +36,28 @@ void BM_LanguageSwitchWithSettingsOpen(benchmark::State& state) {
         loc.SetLanguage(c);
         vl::UiSystem::Sync();
     }
-    size_t i = 0;
-    std::uint64_t layouts = 0;
+    // A text of the panel, to see that each switch lays it out anew.
+    std::vector<vl::Text*> texts;
+    if (game::SettingsPanel* p = game::SettingsPanel::instance.get())
+        p->gameObject()->GetComponentsInChildren(texts);
+    auto layouts = [] {
+        std::uint64_t n = 0;
+        for (vl::Canvas* c : vl::UiSystem::Canvases()) n += c->layoutCount();
+        return n;
+    };
+    const std::uint64_t before = layouts();
+    size_t i = 0, glyphs = 0;
     for (auto _ : state) {
         loc.SetLanguage(codes[i++ % codes.size()]);
         vl::UiSystem::Sync();
-        for (vl::Canvas* c : vl::UiSystem::Canvases()) layouts += c->layoutCount();
+        for (vl::Text* t : texts) glyphs += t->glyphCount();
     }
-    benchmark::DoNotOptimize(layouts);
+    benchmark::DoNotOptimize(glyphs);
+    state.counters["canvas layouts per switch"] =
+        static_cast<double>(layouts() - before) / static_cast<double>(state.iterations());
+    state.counters["texts"] = static_cast<double>(texts.size());
+    state.counters["glyphs per switch"] =
+        static_cast<double>(glyphs) / static_cast<double>(state.iterations());
     loc.SetLanguage("en");
 }
 BENCHMARK(BM_LanguageSwitchWithSettingsOpen)->Unit(benchmark::kMillisecond);

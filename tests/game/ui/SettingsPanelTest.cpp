@@ -105,6 +105,41 @@ TEST_F(Settings, TogglesStoreTheirChoiceApplyItAndShowItOnTheirLabel) {
     EXPECT_TRUE(r.fullscreenChanged);
 }
 
+TEST_F(Settings, TranslationBuildsReadTheTranslatorsTablesAgainFromTheUpdateButton) {
+    WriteSettingsContent();
+    WriteFile("l10n/languages.json",
+              R"({"default":"en","languages":[{"name":"English","code":"en","font":"Latin"}]})");
+    WriteFile("l10n/en.json", R"({"Interface/Settings":"Settings"})");
+    ASSERT_TRUE(Loc().Load(TempDir() + "/l10n"));
+    Boot();
+    Sett::ings->translationBuild = true;
+    ASSERT_TRUE(world->LoadSceneImmediate(LevelManager::menuLevelSelection));
+    Step();
+    SettingsPanel* p = Panel();
+    ASSERT_TRUE(Shown(p->updateLanguageButton));
+    WriteFile("l10n/en.json", R"({"Interface/Settings":"Options and settings"})");
+    p->UpdateLanguage();
+    EXPECT_EQ(Loc().Get("Interface/Settings"), "Options and settings");
+    EXPECT_FALSE(p->isUpdating);
+    EXPECT_EQ(Term(p->updateLanguageButtonLabel), "Interface/UpdateLanguage");
+    vl::UiText::Get().Load(VL_CONTENT_DIR);
+}
+
+TEST_F(Settings, ScreenRotationLocksAndFreesTheTurning) {
+    vl::ScopedPlatformOverride phone(vl::PlatformFamily::Android);
+    OpenMenu();
+    SettingsPanel* p = Panel();
+    ASSERT_TRUE(Shown(p->screenRotationButton));
+    EXPECT_EQ(Term(p->screenRotationLabel), "Interface/ScreenRotationAutomatic");
+    p->ToggleScreenRotation();
+    EXPECT_FALSE(SettingsPanel::autoRotation);
+    EXPECT_TRUE(SettingsPanel::autoRotationLockedLandscape);
+    EXPECT_EQ(Term(p->screenRotationLabel), "Interface/ScreenRotationLocked");
+    p->ToggleScreenRotation();
+    EXPECT_TRUE(SettingsPanel::autoRotation);
+    EXPECT_EQ(Term(p->screenRotationLabel), "Interface/ScreenRotationAutomatic");
+}
+
 TEST_F(Settings, TargetsSideFollowsTheDeviceTable) {
     OpenMenu();
     SettingsPanel* p = Panel();

@@ -209,6 +209,7 @@ def settings_template():
                    text_obj("Title", term="Interface/Settings", size=72, height=100, width=1200),
                    sliders,
                    {"name": "Toggles",
+                    # Room for four rows: three columns in landscape, two in portrait.
                     "components": [rect(), {"type": "LayoutElement", "preferredWidth": 1500,
                                             "minHeight": 560, "preferredHeight": 560},
                                    {"type": "GridLayoutGroup", "cellSize": [480, 96],
@@ -234,10 +235,11 @@ def settings_template():
                       text_obj("Title", term="Interface/Language", size=72, height=100,
                                width=1200),
                       {"name": "Grid",
+                       # Six rows of two in portrait; four of three in landscape.
                        "components": [rect(), {"type": "LayoutElement", "preferredWidth": 1700,
-                                               "minHeight": 540, "preferredHeight": 540},
+                                               "minHeight": 676, "preferredHeight": 676},
                                       {"type": "GridLayoutGroup", "id": o["grid"],
-                                       "cellSize": [400, 110], "spacing": [24, 24],
+                                       "cellSize": [400, 96], "spacing": [24, 20],
                                        "childAlignment": "UpperCenter"}],
                        "children": lang_buttons},
                       button("Back", P, "CloseLanguagePanel", term="Interface/Back", width=360,

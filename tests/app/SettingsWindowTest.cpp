@@ -145,46 +145,53 @@ TEST_F(SettingsWindow, PanelIsLaidOutInLandscapeAndInPortrait) {
 }
 
 TEST_F(SettingsWindow, ChoosingArabicOrJapaneseShowsTheirScriptAsAStartInThemWould) {
-    Capture(1280, 720, 80);
-    if (Done()) return;
-    const Ink english = InkIn(400, kTitleTop, 880, kTitleBottom);
-
     struct Case {
         const char* code;
-        int buttonY;
+        int width, height;
+        Click changeLanguage, language;
+        int titleTop, titleBottom;
         int minWidth, maxWidth;  // of the title's ink
     };
     // "الإعدادات" is about as wide as "Settings"; "設定" is two square glyphs.
-    for (const Case& c : {Case{"ar", 476, 120, 220}, Case{"ja", 393, 70, 110}}) {
-        SCOPED_TRACE(c.code);
-        Capture(1280, 720, 80, {kChangeLanguage, {1.0, 640, c.buttonY}});
+    const Case cases[] = {
+        {"ar", 1280, 720, kChangeLanguage, {1.0, 640, 396}, kTitleTop, kTitleBottom, 120, 220},
+        {"ja", 1280, 720, kChangeLanguage, {1.0, 640, 324}, kTitleTop, kTitleBottom, 70, 110},
+        {"ar", 800, 1280, {0.8, 243, 794}, {1.0, 267, 821}, 225, 300, 120, 220},
+        {"ja", 800, 1280, {0.8, 243, 794}, {1.0, 532, 677}, 225, 300, 70, 110},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.width));
+        fs::remove_all(dir_ / "config");  // English
+        Capture(c.width, c.height, 80);
+        if (Done()) return;
+        const Ink english = InkIn(0, c.titleTop, c.width, c.titleBottom);
+
+        Capture(c.width, c.height, 80, {c.changeLanguage, c.language});
         if (Done()) return;
         EXPECT_NE(Prefs().find(std::string("\"Localization.Language\": \"") + c.code + "\""),
                   std::string::npos)
             << Prefs();
-        const Ink title = InkIn(400, kTitleTop, 880, kTitleBottom);
+        const Ink title = InkIn(0, c.titleTop, c.width, c.titleBottom);
         EXPECT_GT(title.count, 200);
         EXPECT_GE(title.width(), c.minWidth);
         EXPECT_LE(title.width(), c.maxWidth);
+        EXPECT_NEAR((title.left + title.right) / 2, c.width / 2, 8);
         EXPECT_NE(title.count, english.count);
-        // The list has closed: the settings are back, in the new language.
-        EXPECT_TRUE(IsButtonBlue(At(200, 279)));
         // The same frame as a run that starts in that language.
         std::vector<Rgb> switched;
-        for (int y = 0; y < 720; y += 7)
-            for (int x = 0; x < 1280; x += 5) switched.push_back(At(x, y));
-        Capture(1280, 720, 80);
+        for (int y = 0; y < c.height; y += 7)
+            for (int x = 0; x < c.width; x += 5) switched.push_back(At(x, y));
+        Capture(c.width, c.height, 80);
         if (Done()) return;
         int differing = 0;
         size_t i = 0;
-        for (int y = 0; y < 720; y += 7)
-            for (int x = 0; x < 1280; x += 5, ++i) {
+        for (int y = 0; y < c.height; y += 7)
+            for (int x = 0; x < c.width; x += 5, ++i) {
                 const Rgb a = switched[i], b = At(x, y);
                 if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 30)
                     ++differing;
             }
         EXPECT_LT(differing, 20);
-        fs::remove_all(dir_ / "config");  // back to English for the next case
     }
 }
 

@@ -59,7 +59,7 @@ class SettingsFixture : public GameFixture {
             R"({"name":"Canvas","components":[{"type":"RectTransform"},)"
             R"({"type":"Canvas"},{"type":"CanvasScaler","referenceSize":2048},)"
             R"({"type":"CanvasHelper"}],)"
-            R"("children":[{"name":"Settings","template":"templates/SettingsPanel.json"})";
+            R"("children":[{"id":60,"name":"Settings","template":"templates/SettingsPanel.json"})";
         if (inGame)
             s += R"(,{"name":"NotLocalized","components":[{"type":"NotLocalizedPopup","id":79,)"
                  R"("panel":{"ref":78}}],"children":[{"name":"Popup","components":[)"
@@ -69,10 +69,13 @@ class SettingsFixture : public GameFixture {
                  R"("onPositionAtZero":[{"target":{"ref":79},"method":"OnClosed"}]}]}]})";
         s += "]}";
         if (!inGame) s += R"(,{"name":"Fade","components":[{"type":"ScreenFade"}]})";
+        // The hosts open and close the panel (the scene opens with it shown).
         if (inGame && vl::TypeRegistry::Find("InGameInterface"))
-            s += R"(,{"name":"InGameInterface","components":[{"type":"InGameInterface"}]})";
+            s += R"(,{"name":"InGameInterface","components":[{"type":"InGameInterface",)"
+                 R"("settingsPanel":{"ref":60}}]})";
         if (!inGame && vl::TypeRegistry::Find("LevelSelectionInterface"))
-            s += R"(,{"name":"LevelSelection","components":[{"type":"LevelSelectionInterface"}]})";
+            s += R"(,{"name":"LevelSelection","components":[{"type":"LevelSelectionInterface",)"
+                 R"("settingsPanel":{"ref":60}}]})";
         return s + "]}";
     }
 
@@ -88,7 +91,13 @@ class SettingsFixture : public GameFixture {
         Boot();
         ASSERT_TRUE(world->LoadSceneImmediate(LevelManager::menuLevelSelection));
         Step(2);
+        OpenPanel();
+    }
+    // The host's settings button: the panel opens.
+    void OpenPanel() {
         ASSERT_NE(Panel(), nullptr) << log->Dump();
+        Panel()->gameObject()->SetActive(true);
+        Step();
     }
     void OpenLevel(const std::string& level) {
         WriteSettingsContent();
@@ -97,7 +106,7 @@ class SettingsFixture : public GameFixture {
         LevelManager::LoadLevel(level, 0);
         ASSERT_TRUE(StepUntilScene(level)) << log->Dump();
         Step(2);
-        ASSERT_NE(Panel(), nullptr) << log->Dump();
+        OpenPanel();
     }
 
     SettingsPanel* Panel() const { return SettingsPanel::instance.get(); }

@@ -115,6 +115,7 @@ TEST_F(Settings, TranslationBuildsReadTheTranslatorsTablesAgainFromTheUpdateButt
     Sett::ings->translationBuild = true;
     ASSERT_TRUE(world->LoadSceneImmediate(LevelManager::menuLevelSelection));
     Step();
+    OpenPanel();
     SettingsPanel* p = Panel();
     ASSERT_TRUE(Shown(p->updateLanguageButton));
     WriteFile("l10n/en.json", R"({"Interface/Settings":"Options and settings"})");

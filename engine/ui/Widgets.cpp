@@ -157,6 +157,10 @@ void Text::Reflect(TypeBuilder<Text>& b) {
     b.Method("SetTerm", &Text::SetTerm);
 }
 
+Text::~Text() {
+    if (subscription_) UiText::Get().localization().Unsubscribe(subscription_);
+}
+
 void Text::OnEnable() {
     Graphic::OnEnable();
     Changed();

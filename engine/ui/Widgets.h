@@ -87,6 +87,9 @@ class UiText {
 class Text : public Graphic {
     VL_TYPE(Text, Graphic)
   public:
+    // A text freed without being disabled first (its world went away) stops listening for
+    // language changes all the same.
+    ~Text() override;
     static void Reflect(TypeBuilder<Text>& b);
     void OnEnable() override;
     void OnDisable() override;

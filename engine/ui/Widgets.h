@@ -87,8 +87,7 @@ class UiText {
 class Text : public Graphic {
     VL_TYPE(Text, Graphic)
   public:
-    // A text freed without being disabled first (its world went away) stops listening for
-    // language changes all the same.
+    // A world torn down as a whole frees its texts without disabling them first.
     ~Text() override;
     static void Reflect(TypeBuilder<Text>& b);
     void OnEnable() override;

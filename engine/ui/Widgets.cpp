@@ -165,15 +165,15 @@ void Text::Reflect(TypeBuilder<Text>& b) {
     b.Method("SetTerm", &Text::SetTerm);
 }
 
-Text::~Text() {
-    if (subscription_) UiText::Get().localization().Unsubscribe(subscription_);
-}
-
 void Text::OnEnable() {
     Graphic::OnEnable();
     Changed();
     if (!subscription_)
         subscription_ = UiText::Get().localization().Subscribe([this] { Relocalize(); });
+}
+
+Text::~Text() {
+    if (subscription_) UiText::Get().localization().Unsubscribe(subscription_);
 }
 
 void Text::OnDisable() {

@@ -87,8 +87,7 @@ class UiText {
 class Text : public Graphic {
     VL_TYPE(Text, Graphic)
   public:
-    // A world torn down frees its objects without disabling them: the text leaves the
-    // process-wide translation service's listeners itself.
+    // A world torn down as a whole frees its texts without disabling them first.
     ~Text() override;
     static void Reflect(TypeBuilder<Text>& b);
     void OnEnable() override;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the in-game interface's templates of the find and of the progress:
-  templates/FoundFeedback.json   the maker of found circles (with the development target markers)
-  templates/FoundCircle.json     one found circle
+  templates/FoundCircle.json     the found circles' maker (with the development target markers):
+                                 the one to place, on the canvas itself (circles are placed
+                                 relative to the whole screen, not to its safe area)
+  templates/OneFoundCircle.json  one found circle, made by it for each find
   templates/FindableMarker.json  one development marker on a target
   templates/ProgressPanel.json   the progress entry of the targets strip ("LevelProgress")
   templates/ProgressPopup.json   the popup after an unlocking or completing find
@@ -78,7 +80,7 @@ def obj(name, components, children=None, oid=None, active=True):
 def found_feedback():
     return {"objects": [obj("FoundFeedback", [
         stretch(),
-        {"type": "FoundFeedback", "foundCircleTemplate": "templates/FoundCircle.json"},
+        {"type": "FoundFeedback", "foundCircleTemplate": "templates/OneFoundCircle.json"},
         {"type": "FindableIndicator", "indicator": "templates/FindableMarker.json"}])]}
 
 
@@ -130,9 +132,9 @@ def progress_panel():
         obj("TvOS", [rect(sizeDelta=[140, 140]), image("next")], oid=106, active=False),
     ], oid=104, active=False)
     root = obj("LevelProgress", [
-        rect(sizeDelta=[240, 240]),
-        {"type": "LayoutElement", "minWidth": 240, "minHeight": 240, "preferredWidth": 240,
-         "preferredHeight": 240},
+        rect(sizeDelta=[200, 200]),
+        {"type": "LayoutElement", "minWidth": 200, "minHeight": 200, "preferredWidth": 200,
+         "preferredHeight": 200},
         {"type": "LevelProgressPanel", "id": 1, "progressPanel": {"ref": 100},
          "progressTargetsPanel": {"ref": 101}, "progressChallengePanel": {"ref": 102},
          "nextAreaButton": {"ref": 103}, "nextAreaForControllers": {"ref": 104},
@@ -203,8 +205,8 @@ def progress_popup():
 
 def outputs():
     files = {
-        "FoundFeedback.json": found_feedback(),
-        "FoundCircle.json": found_circle(),
+        "FoundCircle.json": found_feedback(),
+        "OneFoundCircle.json": found_circle(),
         "FindableMarker.json": findable_marker(),
         "ProgressPanel.json": progress_panel(),
         "ProgressPopup.json": progress_popup(),

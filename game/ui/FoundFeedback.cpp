@@ -13,6 +13,7 @@
 #include "game/tools/FrameTools.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/InterfaceTools.h"
+#include "game/ui/TargetsPanel.h"
 
 namespace game {
 
@@ -221,6 +222,9 @@ vl::Routine FoundCircle::FoundSequence() {
     }
     co_await vl::WaitSeconds{voiceWait};
 
+    if (Findable* f = connectedFindable.get())
+        if (auto* entry = dynamic_cast<TargetPreview*>(f->interfacePreview.get()))
+            entry->SetFound(true);
     if (vl::RectTransform* c = checkmark.get()) c->gameObject()->SetActive(true);
     SoundManager::PlayInterfaceSound(Sound{"Pling", false});
     co_await vl::WaitSeconds{kCheckedPause};

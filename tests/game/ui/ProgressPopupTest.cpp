@@ -4,6 +4,7 @@
 
 #include "game/ui/AnimatableInterfacePanel.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameInterface.h"
 #include "game/ui/LevelProgressPanel.h"
 #include "game/ui/LevelProgressPopup.h"
 #include "tests/game/ui/ProgressFixture.h"
@@ -193,6 +194,35 @@ TEST_F(ProgressPopup, HidesBelowTheScreenByTheInterfaceSize) {
     EXPECT_EQ(Slide()->positionAtZero, vl::Vec2(0, -1424));
     EXPECT_EQ(Get<vl::RectTransform>("Canvas/ProgressPopup/Panel")->anchoredPosition(),
               vl::Vec2(0, -1424));
+}
+
+// Both buttons leave by the in-game interface's one road, which sends the popup away first.
+TEST_F(ProgressPopup, ItsButtonLeavesThroughTheInGameInterface) {
+    struct Case {
+        bool goToNextLevel;
+        const char* destination;
+    };
+    for (const Case c : {Case{true, "Desert"}, Case{false, "Menu-LevelSelection"}}) {
+        SCOPED_TRACE(c.destination);
+        ResetStatics();
+        world->SetSceneList({{"Desert", "scenes/Desert.json"},
+                             {"Menu-LevelSelection", "scenes/Menu-LevelSelection.json"}});
+        ProgressFixture::Level(
+            "Farm", 10,
+            Place("LevelProgress", "ProgressPanel.json") + "," +
+                Place("ProgressPopup", "ProgressPopup.json"),
+            R"(,{"name":"Interface","components":[{"type":"InGameInterface"}]})");
+        Step();
+        Popup()->Open(false, false, c.goToNextLevel);
+        Seconds(2.0);
+        ASSERT_EQ(Position(), 1.0f);
+        Popup()->LoadLevel();
+        EXPECT_TRUE(InGameInterface::instance->levelLoading);
+        EXPECT_FALSE(Popup()->IsOpen()) << "the popup goes with the rest of the interface";
+        Seconds(0.5);
+        EXPECT_EQ(world->activeScene()->name(), c.destination);
+        EXPECT_EQ(SaveGame::GetLastLevel(), c.destination);
+    }
 }
 
 }  // namespace

@@ -38,15 +38,17 @@ COLUMNS = 6
 SPACING = (2.6, 2.2)
 
 
-def sprite(name, s, pos, order=0, layer="Background", scale=1):
-    return {"name": name, "position": pos, "scale": scale, "components": [
-        {"type": "SpriteRenderer", "sprite": s, "sortingLayerName": layer, "sortingOrder": order}]}
+def sprite(name, s, pos, order=0, layer=None):
+    r = {"type": "SpriteRenderer", "sprite": s, "sortingOrder": order}
+    if layer:
+        r["sortingLayerName"] = layer
+    return {"name": name, "position": pos, "components": [r]}
 
 
 def maker(i, name, role):
     col, row = i % COLUMNS, i // COLUMNS
     x = (col - (COLUMNS - 1) / 2) * SPACING[0] + (0.6 if row % 2 else 0)
-    y = 0.9 - row * SPACING[1]
+    y = 0.2 - row * SPACING[1]
     head, body, leg = i % 12, (i * 5 + 3) % 12, i % 6
     look = [
         {"target": 4, "fields": {"hasCustomAnimation": True,
@@ -55,8 +57,8 @@ def maker(i, name, role):
         {"target": 12, "fields": {"sprite": PARTS + "body_%02d" % body}},
         {"target": 10, "fields": {"sprite": PARTS + "leg_%02d" % leg}},
         {"target": 11, "fields": {"sprite": PARTS + "leg_%02d" % leg}},
-        {"target": 13, "fields": {"sprite": PARTS + "armDown_%02d" % head}},
-        {"target": 14, "fields": {"sprite": PARTS + "armDown_%02d" % head}}]
+        {"target": 13, "fields": {"sprite": PARTS + "armDown_%02d" % (i % 6)}},
+        {"target": 14, "fields": {"sprite": PARTS + "armDown_%02d" % (i % 6)}}]
     return {"name": name, "position": [round(x, 3), round(y, 3), 0], "components": [
         {"type": "BoxCollider2D", "size": [1.1, 1.7], "offset": [0, 0.85]},
         {"type": "TriggerSoundQuickTap", "soundOnQuickTap": {"name": VOICES[i % len(VOICES)], "playAny": True}},
@@ -92,21 +94,22 @@ def circle_template():
 
 
 def credits():
-    scenery = [
-        sprite("Sky", BACK + "Sky", [0, 2, 0], -40, scale=1.6),
-        sprite("HillC", BACK + "HillC", [-4, -0.5, 0], -30),
-        sprite("HillA", BACK + "HillA", [4, -0.8, 0], -29),
-        sprite("Ground", BACK + "Ground1", [0, -4.2, 0], -20, scale=2.2),
-        sprite("Palm", PROPS + "Palm1", [-8.4, -2.6, 0], 5, layer="Default"),
-        sprite("Tree", PROPS + "Broadleaf1", [8.3, -2.8, 0], 5, layer="Default"),
-    ]
+    # The far parts of the first forest level's drawing, laid out as that level lays them.
+    scenery = [sprite("Sky", BACK + "Sky", [0, -3, 0], -30000)]
+    scenery += [sprite("Hill" + str(i), BACK + h, [x, 0, 0], -29999 + i)
+                for i, (h, x) in enumerate([("HillC", -11.5), ("HillB", 0.5), ("HillA", 12.5),
+                                            ("HillD", -5.5), ("HillB", 6.5)])]
+    scenery += [sprite("Ground" + str(i), BACK + "Ground" + str(i + 1), [x, -9, 0], -29980)
+                for i, x in enumerate([-17.6, -8.8, 0.0, 8.8, 17.6])]
+    scenery += [sprite("Palm", PROPS + "Palm1", [-9.0, -3.6, 0], 360, layer="Default"),
+                sprite("Tree", PROPS + "Broadleaf1", [9.0, -3.8, 0], 380, layer="Default")]
     makers = [maker(i, n, r) for i, (n, r) in enumerate(MAKERS)]
     return {"objects": [
-        {"name": "Main Camera", "tag": "MainCamera", "position": [0, -0.6, -10], "components": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0, -1.6, -10], "components": [
             {"type": "Camera", "orthographicSize": 4.2, "backgroundColor": "#9fd3f2"},
             {"type": "AudioListener"},
             {"type": "CameraControls", "wantedOrthographicSize": 4.2, "zoomToFitX": False, "zoomToFitY": False,
-             "disregardSaveGame": True, "spriteBounds": {"center": [0, -0.6, 0], "size": [18, 9.6, 0]}}]},
+             "disregardSaveGame": True, "spriteBounds": {"center": [0, -1.6, 0], "size": [18, 9.6, 0]}}]},
         {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]},
         {"name": "Sounds", "components": [{"type": "SoundResource", "mixer": "audio/mixer.json", "sounds": [
             "audio/sounds/%s.wav" % n for n in ["Tap", "Toot"] + VOICES]}]},

@@ -26,6 +26,8 @@ THEMES = [
 ONE_ROW = 3
 BUTTON = [300, 210]
 INK = "#24476b"
+# The sky behind the menus; the header and footer are cut from it, so cards pass under them.
+SKY = "#9fd3f2"
 
 
 class Ids:
@@ -58,7 +60,7 @@ def text(value=None, term=None, size=48, color="#ffffff", align="MiddleCenter"):
 
 def camera():
     return {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
-            "components": [{"type": "Camera", "backgroundColor": "#9fd3f2"}, {"type": "AudioListener"}]}
+            "components": [{"type": "Camera", "backgroundColor": SKY}, {"type": "AudioListener"}]}
 
 
 def fade():
@@ -158,12 +160,14 @@ def level_selection():
                   "childForceExpandWidth": False, "childForceExpandHeight": False},
                  {"type": "ContentSizeFitter", "horizontalFit": "PreferredSize", "verticalFit": "PreferredSize"}],
                  "children": cards}]},
-            {"id": header, "name": "Header", "components": [rect(sizeDelta=[1400, 230])], "children": [
+            {"id": header, "name": "Header", "components": [rect(sizeDelta=[1400, 230]), {"type": "Image", "color": SKY}],
+             "children": [
                 {"id": eng, "name": "Logo", "components": [
                     stretch(), text("<b>Vorrelund</b>", size=150, color="#ffffff")]},
                 {"id": chi, "name": "LogoChinese", "active": False, "components": [
                     stretch(), text("<b>Vorrelund</b>\n沃雷伦德", size=100, color="#ffffff")]}]},
-            {"id": footer, "name": "Footer", "components": [rect(sizeDelta=[900, 180])], "children": [
+            {"id": footer, "name": "Footer", "components": [rect(sizeDelta=[900, 180]), {"type": "Image", "color": SKY}],
+             "children": [
                 round_button(ids, "Settings", "gear", [{"target": {"ref": ui}, "method": "PlayButtonSound"},
                                                        {"target": {"ref": ui}, "method": "ToggleSettingsPanel"}],
                              [-120, -20], [0.5, 0.5]),

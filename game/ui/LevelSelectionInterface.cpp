@@ -290,6 +290,18 @@ void LevelSelectionInterface::UpdateOrientation() {
     group->childAlignment = vl::TextAnchor::MiddleCenter;
     group->childControlWidth = group->childControlHeight = true;
     group->childForceExpandWidth = group->childForceExpandHeight = false;
+    // Across the scroll axis the content spans the view, so the cards lay out in its size.
+    vl::RectTransform* contentRect = scroller->content.get();
+    const vl::Vec2 size = contentRect->sizeDelta();
+    if (landscape_) {
+        contentRect->SetAnchorMin({0.5f, 0.0f});
+        contentRect->SetAnchorMax({0.5f, 1.0f});
+        contentRect->SetSizeDelta({size.x, 0.0f});
+    } else {
+        contentRect->SetAnchorMin({0.0f, 0.5f});
+        contentRect->SetAnchorMax({1.0f, 0.5f});
+        contentRect->SetSizeDelta({0.0f, size.y});
+    }
     if (auto* fit = content->GetComponent<vl::ContentSizeFitter>()) {
         fit->horizontalFit = landscape_ ? vl::FitMode::PreferredSize : vl::FitMode::Unconstrained;
         fit->verticalFit = landscape_ ? vl::FitMode::Unconstrained : vl::FitMode::PreferredSize;

@@ -67,6 +67,13 @@ def fade():
     return {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]}
 
 
+def screen_watch():
+    """An empty canvas whose helper announces orientation and resolution changes. The menus
+    keep their own canvas scale (the longer screen side is 2048 units), so the helper does
+    not sit on their canvases, where it would apply the in-game interface scale."""
+    return {"name": "ScreenWatch", "components": [rect(), {"type": "Canvas"}, {"type": "CanvasHelper"}]}
+
+
 def sounds(*names):
     return {"name": "Sounds", "components": [{"type": "SoundResource", "mixer": "audio/mixer.json",
                                               "sounds": ["audio/sounds/%s.wav" % n for n in names]}]}
@@ -139,7 +146,7 @@ def theme_card(ids, ui, name, levels, color):
 def level_selection():
     ids = Ids()
     ui, es, content, scroll, header, footer, settings, template = (ids() for _ in range(8))
-    eng, chi, bottom = ids(), ids(), ids()
+    eng, chi, bottom, window = ids(), ids(), ids(), ids()
     cards = [theme_card(ids, ui, n, ls, c) for n, ls, c in THEMES]
     first = cards[0]["children"][1]["children"][0]["id"]
     label_template = {"id": template, "name": "LabelTemplate", "active": False, "components": [
@@ -147,26 +154,27 @@ def level_selection():
         {"type": "Image", "sprite": ART + "pill", "raycastTarget": False}],
         "children": [{"name": "Text", "components": [stretch(), text(term="Interface/New", size=38)]}]}
     return {"objects": [
-        camera(), fade(), sounds("Error", "TickTi", "Toot"),
+        camera(), fade(), screen_watch(), sounds("Error", "TickTi", "Toot"),
         {"id": es, "name": "EventSystem", "components": [{"type": "EventSystem"}]},
         canvas("Canvas", [
             {"id": scroll, "name": "Scroller", "components": [
                 stretch(), {"type": "Image", "color": "#00000000"}, {"type": "RectMask"},
-                {"type": "ScrollRect", "content": {"ref": content}, "horizontal": True, "vertical": False,
-                 "movementType": "Unrestricted", "inertia": True}],
-             "children": [{"id": content, "name": "Content", "components": [
+                {"type": "ScrollViewSnappable", "content": {"ref": content}, "window": {"ref": window},
+                 "scrollHorizontally": True, "enableMouseScrolling": True, "enableSecondaryControls": True}],
+             "children": [{"id": window, "name": "Window", "components": [rect(sizeDelta=[1000, 500])]},
+                          {"id": content, "name": "Content", "components": [
                  rect(sizeDelta=[0, 0]),
                  {"type": "HorizontalLayoutGroup", "spacing": 100, "childAlignment": "MiddleCenter",
                   "childForceExpandWidth": False, "childForceExpandHeight": False},
                  {"type": "ContentSizeFitter", "horizontalFit": "PreferredSize", "verticalFit": "PreferredSize"}],
                  "children": cards}]},
-            {"id": header, "name": "Header", "components": [rect(sizeDelta=[1400, 230]), {"type": "Image", "color": SKY}],
+            {"id": header, "name": "Header", "components": [rect(sizeDelta=[2600, 230]), {"type": "Image", "color": SKY}],
              "children": [
                 {"id": eng, "name": "Logo", "components": [
                     stretch(), text("<b>Vorrelund</b>", size=150, color="#ffffff")]},
                 {"id": chi, "name": "LogoChinese", "active": False, "components": [
                     stretch(), text("<b>Vorrelund</b>\n沃雷伦德", size=100, color="#ffffff")]}]},
-            {"id": footer, "name": "Footer", "components": [rect(sizeDelta=[900, 180]), {"type": "Image", "color": SKY}],
+            {"id": footer, "name": "Footer", "components": [rect(sizeDelta=[2600, 180]), {"type": "Image", "color": SKY}],
              "children": [
                 round_button(ids, "Settings", "gear", [{"target": {"ref": ui}, "method": "PlayButtonSound"},
                                                        {"target": {"ref": ui}, "method": "ToggleSettingsPanel"}],

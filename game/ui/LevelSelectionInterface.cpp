@@ -17,14 +17,11 @@
 #include "game/save/GamePrefs.h"
 #include "game/tools/FrameTools.h"
 #include "game/ui/LevelSelectionButton.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/WebPages.h"
 
 namespace game {
-
-namespace {
-constexpr float kGlideSeconds = 0.3f;
-}
 
 void LevelSelectionInterface::Reflect(vl::TypeBuilder<LevelSelectionInterface>& b) {
     b.Field("levelLock", &LevelSelectionInterface::levelLock)
@@ -82,6 +79,9 @@ void LevelSelectionInterface::Awake() {
     lastPlayedVersion = ParseVersion(stored);
     if (settingsPanel) settingsPanel->SetActive(false);
     UpdateOrientation();
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this, [this] { UpdateOrientation(); });
+    if (scroller)
+        scroller->onRectCentered.Subscribe(*this, [this](vl::RectTransform*) { PlayScrollTick(); });
     OnLanguageChanged();
     vl::Localization& loc = vl::UiText::Get().localization();
     languageListener_ = loc.Subscribe([self = vl::Ref<LevelSelectionInterface>(this)] {
@@ -112,19 +112,6 @@ bool LevelSelectionInterface::settingsOpen() const {
 }
 
 void LevelSelectionInterface::Update() {
-    const int w = vl::Screen::Width(), h = vl::Screen::Height();
-    if (w != screenW_ || h != screenH_) UpdateOrientation();
-
-    if (gliding_ && scroller && scroller->content) {
-        const float t = std::clamp(
-            static_cast<float>((FrameTools::Now() - glideStart_) / kGlideSeconds), 0.0f, 1.0f);
-        const float e = t * t * (3.0f - 2.0f * t);
-        scroller->content->SetAnchoredPositionWithoutLayout(glideFrom_ +
-                                                            (glideTo_ - glideFrom_) * e);
-        if (t >= 1) gliding_ = false;
-    }
-    if (scroller && scroller->dragging()) gliding_ = false;
-
     // The back key sends the game to the background on Android; elsewhere it does nothing,
     // so a stray Escape never ends a run.
     if ((KeyInput::GetKeyDown(SDLK_ESCAPE) || KeyInput::GetKeyDown(SDLK_AC_BACK)) &&
@@ -138,57 +125,14 @@ bool LevelSelectionInterface::IsCardOfContent(vl::RectTransform* card) const {
     return card->transform()->parent() == scroller->content->transform();
 }
 
-void LevelSelectionInterface::CentreOn(vl::RectTransform* card, bool animate) {
-    vl::RectTransform* content = scroller->content.get();
-    if (auto* c = content->canvas()) vl::UiSystem::RebuildCanvas(*c);
-    const vl::Vec3 lp = card->transform()->localPosition();
-    const vl::Rect2& r = card->rect();
-    const vl::Vec2 centre(lp.x + 0.5f * (r.min.x + r.max.x), lp.y + 0.5f * (r.min.y + r.max.y));
-    vl::Vec2 target = content->anchoredPosition();
-    if (landscape_)
-        target.x = -centre.x;
-    else
-        target.y = -centre.y;
-    scroller->StopMovement();
-    if (!animate) {
-        gliding_ = false;
-        content->SetAnchoredPosition(target);
-        return;
-    }
-    glideFrom_ = content->anchoredPosition();
-    glideTo_ = target;
-    glideStart_ = FrameTools::Now();
-    gliding_ = true;
-}
-
-vl::RectTransform* LevelSelectionInterface::CardNearestCentre() {
-    if (!scroller || !scroller->content) return nullptr;
-    vl::RectTransform* content = scroller->content.get();
-    const vl::Vec2 pos = content->anchoredPosition();
-    vl::RectTransform* best = nullptr;
-    float bestDist = 0;
-    for (int i = 0; i < content->childCount(); ++i) {
-        vl::RectTransform* c = content->GetChild(i);
-        if (!c || !c->gameObject()->activeSelf()) continue;
-        const vl::Vec3 lp = c->transform()->localPosition();
-        const vl::Rect2& r = c->rect();
-        const float along =
-            landscape_ ? lp.x + 0.5f * (r.min.x + r.max.x) : lp.y + 0.5f * (r.min.y + r.max.y);
-        const float d = std::fabs(along + (landscape_ ? pos.x : pos.y));
-        if (!best || d < bestDist) {
-            best = c;
-            bestDist = d;
-        }
-    }
-    return best;
-}
-
 void LevelSelectionInterface::SetScrollToLevelSet(vl::RectTransform* rectToScrollTo) {
-    if (IsCardOfContent(rectToScrollTo)) CentreOn(rectToScrollTo, false);
+    if (!IsCardOfContent(rectToScrollTo)) return;
+    if (auto* c = rectToScrollTo->canvas()) vl::UiSystem::RebuildCanvas(*c);
+    scroller->SetTo(rectToScrollTo);
 }
 
 void LevelSelectionInterface::AnimateScrollToLevelSet(vl::RectTransform* rectToScrollTo) {
-    if (IsCardOfContent(rectToScrollTo)) CentreOn(rectToScrollTo, true);
+    if (IsCardOfContent(rectToScrollTo)) scroller->AnimateTo(rectToScrollTo);
 }
 
 // ---------------------------------------------------------------- selection
@@ -260,14 +204,11 @@ void LevelSelectionInterface::ScrollToCorrectLevel() {
 
 // ---------------------------------------------------------------- layout
 void LevelSelectionInterface::UpdateOrientation() {
-    screenW_ = vl::Screen::Width();
-    screenH_ = vl::Screen::Height();
     if (!scroller || !scroller->content) return;
-    vl::RectTransform* remembered = laidOut_ ? CardNearestCentre() : nullptr;
-    landscape_ = screenW_ >= screenH_;
+    vl::RectTransform* remembered = laidOut_ ? scroller->GetRectClosestToCenter() : nullptr;
+    landscape_ = vl::Screen::Width() >= vl::Screen::Height();
     laidOut_ = true;
-    scroller->horizontal = landscape_;
-    scroller->vertical = !landscape_;
+    scroller->scrollHorizontally = landscape_;
 
     vl::GameObject* content = scroller->content->gameObject();
     vl::HorizontalOrVerticalLayoutGroup* group = nullptr;

@@ -6,8 +6,8 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Ui.h"
+#include "game/ui/ScrollViewSnappable.h"
 
 namespace game {
 
@@ -31,7 +31,7 @@ class LevelSelectionInterface : public vl::Behaviour {
     vl::Ref<vl::RectTransform> header;
     vl::Ref<vl::RectTransform> footer;
     vl::Ref<vl::GameObject> bottomCanvas;
-    vl::Ref<vl::ScrollRect> scroller;
+    vl::Ref<ScrollViewSnappable> scroller;
     vl::Ref<vl::GameObject> englishLogo;
     vl::Ref<vl::GameObject> chineseLogo;
     float lastPlayedVersion = 1;
@@ -68,8 +68,6 @@ class LevelSelectionInterface : public vl::Behaviour {
 
     bool settingsOpen() const;
     bool landscape() const { return landscape_; }
-    // The theme card nearest the centre of the scroller's view, or none.
-    vl::RectTransform* CardNearestCentre();
     // "LastPlayedVersion" as a decimal number; 100 when it is not one, so nothing counts as new.
     static float ParseVersion(const std::string& text);
     // Whether the Chinese logo belongs to this language (by name or code) and system locale.
@@ -77,19 +75,12 @@ class LevelSelectionInterface : public vl::Behaviour {
                                 const std::string& systemLocale);
 
   private:
-    // Places the scroller's content so that the card's centre is at the view's centre.
-    void CentreOn(vl::RectTransform* card, bool animate);
     bool IsCardOfContent(vl::RectTransform* card) const;
     void Select(vl::GameObject* go);
     bool landscape_ = true;
     bool laidOut_ = false;
-    int screenW_ = -1, screenH_ = -1;
     int languageListener_ = 0;
     int inputTypeListener_ = 0;
-    // The running glide.
-    bool gliding_ = false;
-    vl::Vec2 glideFrom_{0, 0}, glideTo_{0, 0};
-    double glideStart_ = 0;
 };
 
 }  // namespace game

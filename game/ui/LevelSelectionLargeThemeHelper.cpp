@@ -1,6 +1,7 @@
 #include "game/ui/LevelSelectionLargeThemeHelper.h"
 
 #include "engine/platform/Screen.h"
+#include "game/ui/CanvasHelper.h"
 
 namespace game {
 
@@ -11,14 +12,14 @@ void LevelSelectionLargeThemeHelper::Reflect(vl::TypeBuilder<LevelSelectionLarge
         .Field("secondRowTransforms", &LevelSelectionLargeThemeHelper::secondRowTransforms);
 }
 
-void LevelSelectionLargeThemeHelper::OnEnable() {
-    screenW_ = vl::Screen::Width();
-    screenH_ = vl::Screen::Height();
-    Apply(screenW_ >= screenH_);
+void LevelSelectionLargeThemeHelper::Awake() {
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this, [this] {
+        if (isActiveAndEnabled()) OnEnable();
+    });
 }
 
-void LevelSelectionLargeThemeHelper::Update() {
-    if (vl::Screen::Width() != screenW_ || vl::Screen::Height() != screenH_) OnEnable();
+void LevelSelectionLargeThemeHelper::OnEnable() {
+    Apply(vl::Screen::Width() >= vl::Screen::Height());
 }
 
 void LevelSelectionLargeThemeHelper::Apply(bool landscape) {

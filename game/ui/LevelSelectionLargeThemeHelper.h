@@ -16,12 +16,9 @@ class LevelSelectionLargeThemeHelper : public vl::Behaviour {
     std::vector<vl::Ref<vl::RectTransform>> secondRowTransforms;
 
     static void Reflect(vl::TypeBuilder<LevelSelectionLargeThemeHelper>& b);
+    void Awake() override;
     void OnEnable() override;
-    void Update() override;
     void Apply(bool landscape);
-
-  private:
-    int screenW_ = -1, screenH_ = -1;
 };
 
 }  // namespace game

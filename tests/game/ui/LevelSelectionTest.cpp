@@ -8,7 +8,6 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
-#include "engine/ui/ScrollRect.h"
 #include "game/core/ApplicationManager.h"
 #include "game/device/MobileVibrate.h"
 #include "game/ui/LevelSelectionButton.h"
@@ -184,14 +183,14 @@ class LevelSelectionScene : public GameFixture {
             if (b->level() == level) return b;
         return nullptr;
     }
-    // Distance of the card's centre from the view's centre along the scroll axis.
+    // Distance of the card's centre from the view's centre along the scroll axis, on screen
+    // as the scroller measures it.
     float OffCentre(vl::RectTransform* card) {
-        vl::RectTransform* content = ui->scroller->content.get();
-        const vl::Vec3 lp = card->transform()->localPosition();
-        const vl::Rect2& r = card->rect();
-        const bool h = ui->landscape();
-        return (h ? lp.x + 0.5f * (r.min.x + r.max.x) : lp.y + 0.5f * (r.min.y + r.max.y)) +
-               (h ? content->anchoredPosition().x : content->anchoredPosition().y);
+        vl::UiSystem::Sync();
+        ScrollViewSnappable* s = ui->scroller.get();
+        const vl::Vec2 d =
+            s->GetRectInRectPosition(*card, *s->viewport) - s->viewport->rect().Center();
+        return s->scrollHorizontally ? d.x : d.y;
     }
     LevelSelectionInterface* ui = nullptr;
     std::vector<std::string> opened;
@@ -299,8 +298,7 @@ TEST_F(LevelSelectionScene, TurningToPortraitKeepsTheThemeInTheCentre) {
     vl::Screen::SetSize(800, 1280);
     Step(3);
     EXPECT_FALSE(ui->landscape());
-    EXPECT_FALSE(ui->scroller->horizontal);
-    EXPECT_TRUE(ui->scroller->vertical);
+    EXPECT_FALSE(ui->scroller->scrollHorizontally);
     auto* content = ui->scroller->content->gameObject();
     ASSERT_NE(content->GetComponent<vl::VerticalLayoutGroup>(), nullptr);
     EXPECT_FLOAT_EQ(content->GetComponent<vl::VerticalLayoutGroup>()->spacing, 50);

@@ -140,7 +140,7 @@ def credits():
              "children": [{"name": "Icon", "components": [
                  {"type": "RectTransform", "sizeDelta": [90, 90]},
                  {"type": "Image", "sprite": ART + "arrowBack", "raycastTarget": False}]}]}]},
-        {"id": 40, "name": "Credits", "components": [{"type": "CreditsInterface", "buttonBack": {"ref": 30}}]},
+        {"name": "Credits", "components": [{"type": "CreditsInterface", "id": 40, "buttonBack": {"ref": 30}}]},
     ]}
 
 

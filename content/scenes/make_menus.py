@@ -96,7 +96,7 @@ def round_button(ids, name, icon, calls, pos, anchor):
 
 
 def level_button(ids, ui, level, index, card_id, color):
-    bid, dot = ids(), ids()
+    bid, dot, comp = ids(), ids(), ids()
     thumb = os.path.join(CONTENT, "thumbnails", level + ".png")
     if os.path.exists(thumb):
         picture = {"name": "Picture", "components": [
@@ -111,10 +111,10 @@ def level_button(ids, ui, level, index, card_id, color):
         {"type": "LayoutElement", "preferredWidth": BUTTON[0], "preferredHeight": BUTTON[1]},
         {"type": "Image", "sprite": ART + "frame"},
         {"type": "Button", "transition": "SpriteSwap",
-         "onClick": [{"target": {"ref": bid}, "method": "Play"},
+         "onClick": [{"target": {"ref": comp}, "method": "Play"},
                      {"target": {"ref": ui}, "method": "PlayButtonSound"}],
-         "onSelect": [{"target": {"ref": bid}, "method": "OnSelect"}]},
-        {"type": "LevelSelectionButton", "parentThemeRect": {"ref": card_id}, "dot": {"ref": dot}}],
+         "onSelect": [{"target": {"ref": comp}, "method": "OnSelect"}]},
+        {"type": "LevelSelectionButton", "id": comp, "parentThemeRect": {"ref": card_id}, "dot": {"ref": dot}}],
         "children": [picture, {"id": dot, "name": "Dot", "components": [
             rect(anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[6, -6], sizeDelta=[72, 72]),
             {"type": "Image", "sprite": ART + "dotLocked", "raycastTarget": False}]}]}
@@ -190,8 +190,8 @@ def level_selection():
                              [-60, -60], [1, 1])]},
             label_template]),
         {"id": bottom, "name": "BottomCanvas", "components": [rect()]},
-        {"id": ui, "name": "LevelSelection", "components": [{
-            "type": "LevelSelectionInterface",
+        {"name": "LevelSelection", "components": [{
+            "type": "LevelSelectionInterface", "id": ui,
             "levelLock": ART + "dotLocked", "levelAvailable": ART + "dotAvailable",
             "levelInProgress": ART + "dotInProgress", "levelDone": ART + "dotDone",
             "labelTemplate": {"ref": template},
@@ -251,8 +251,8 @@ def in_between():
             {"name": "Panel", "components": [rect(sizeDelta=[1900, 1000]),
                                              {"type": "Image", "sprite": ART + "card", "raycastTarget": False}]},
             rate_body, done_body]),
-        {"id": ui, "name": "InBetween", "components": [{
-            "type": "InBetweenInterface",
+        {"name": "InBetween", "components": [{
+            "type": "InBetweenInterface", "id": ui,
             "rateGamePanel": {"ref": rate_body["id"]}, "gameCompletedPanel": {"ref": done_body["id"]},
             "signupAvailablePanel": {"ref": avail}, "signupUnavailablePanel": {"ref": unavail},
             "firstSelectedRate": {"ref": b["rateYes"]}, "firstSelectedGameCompleted": {"ref": b["doneSignup"]},

@@ -16,8 +16,8 @@
 #include "game/core/SaveGame.h"
 #include "game/save/GamePrefs.h"
 #include "game/tools/FrameTools.h"
-#include "game/ui/LevelSelectionButton.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/LevelSelectionButton.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/WebPages.h"
 
@@ -79,7 +79,8 @@ void LevelSelectionInterface::Awake() {
     lastPlayedVersion = ParseVersion(stored);
     if (settingsPanel) settingsPanel->SetActive(false);
     UpdateOrientation();
-    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this, [this] { UpdateOrientation(); });
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this,
+                                                             [this] { UpdateOrientation(); });
     if (scroller)
         scroller->onRectCentered.Subscribe(*this, [this](vl::RectTransform*) { PlayScrollTick(); });
     OnLanguageChanged();

@@ -87,6 +87,9 @@ class UiText {
 class Text : public Graphic {
     VL_TYPE(Text, Graphic)
   public:
+    // A world torn down frees its objects without disabling them: the text leaves the
+    // process-wide translation service's listeners itself.
+    ~Text() override;
     static void Reflect(TypeBuilder<Text>& b);
     void OnEnable() override;
     void OnDisable() override;

@@ -181,13 +181,7 @@ def level_selection():
                              [-120, -20], [0.5, 0.5]),
                 round_button(ids, "Credits", "star", [{"target": {"ref": ui}, "method": "OpenCredits"}],
                              [120, -20], [0.5, 0.5])]},
-            {"id": settings, "name": "SettingsPanel", "active": False, "components": [
-                rect(sizeDelta=[1100, 800]), {"type": "Image", "sprite": ART + "card"}], "children": [
-                {"name": "Title", "components": [rect(anchoredPosition=[0, 300], sizeDelta=[900, 100]),
-                                                 text(term="Interface/Settings", size=72, color=INK)]},
-                round_button(ids, "Close", "cross", [{"target": {"ref": ui}, "method": "PlayButtonSound"},
-                                                     {"target": {"ref": ui}, "method": "ToggleSettingsPanel"}],
-                             [-60, -60], [1, 1])]},
+            {"template": "templates/SettingsPanel.json", "id": settings, "name": "SettingsPanel"},
             label_template]),
         {"id": bottom, "name": "BottomCanvas", "components": [rect()]},
         {"name": "LevelSelection", "components": [{

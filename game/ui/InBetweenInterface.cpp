@@ -9,6 +9,7 @@
 #include "game/core/ApplicationManager.h"
 #include "game/core/Sett.h"
 #include "game/save/GamePrefs.h"
+#include "game/ui/SettingsPanel.h"
 #include "game/ui/WebPages.h"
 
 namespace game {
@@ -22,9 +23,7 @@ void InBetweenInterface::Reflect(vl::TypeBuilder<InBetweenInterface>& b) {
         .Field("firstSelectedGameCompleted", &InBetweenInterface::firstSelectedGameCompleted)
         .Field("firstSelectedSignupAvailable", &InBetweenInterface::firstSelectedSignupAvailable)
         .Field("firstSelectedSignupUnavailable",
-               &InBetweenInterface::firstSelectedSignupUnavailable)
-        .Field("feedbackAddress", &InBetweenInterface::feedbackAddress)
-        .Field("websiteBase", &InBetweenInterface::websiteBase);
+               &InBetweenInterface::firstSelectedSignupUnavailable);
     b.Method("Continue", &InBetweenInterface::Continue);
     b.Method("SendFeedback", &InBetweenInterface::SendFeedback);
     b.Method("ShowSignupOptions", &InBetweenInterface::ShowSignupOptions);
@@ -46,11 +45,12 @@ void ReplaceAll(std::string& s, std::string_view what, std::string_view with) {
 }  // namespace
 
 void InBetweenInterface::Awake() {
-    if (WebPages::IsMailAddress(feedbackAddress)) {
-        feedbackURL = "mailto:" + feedbackAddress + feedbackTemplate;
+    const std::string mailbox = Sett::FeedbackMailbox();
+    if (SettingsPanel::IsValidMailbox(mailbox)) {
+        feedbackURL = "mailto:" + mailbox + feedbackTemplate;
     } else {
-        vl::Log::Warning("The feedback address setting is not a mail address: \"" +
-                             feedbackAddress + "\"; feedback is off",
+        vl::Log::Warning("The feedback mailbox setting is not a mail address: \"" + mailbox +
+                             "\"; feedback is off",
                          gameObject());
         feedbackURL.clear();
     }
@@ -121,7 +121,7 @@ void InBetweenInterface::ShowSignupOptions() {
 }
 
 void InBetweenInterface::OpenWebSubscribe() {
-    vl::OpenURL(WebPages::Page(websiteBase, subscribePath, gameObject()));
+    vl::OpenURL(WebPages::Page(Sett::WebPagesBase(), subscribePath, gameObject()));
     GamePrefs::SetInt(PrefKeys::Subscribed, 1);
 }
 

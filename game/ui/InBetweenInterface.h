@@ -25,10 +25,8 @@ class InBetweenInterface : public vl::Behaviour {
     vl::Ref<vl::GameObject> firstSelectedGameCompleted;
     vl::Ref<vl::GameObject> firstSelectedSignupAvailable;
     vl::Ref<vl::GameObject> firstSelectedSignupUnavailable;
-    // The address feedback mails go to and the makers' https site: settings of the build.
-    std::string feedbackAddress = "feedback@vorrelund.example.org";
-    std::string websiteBase = "https://vorrelund.example.org";
-    // Filled in at creation from the address; the placeholders stay for the next use.
+    // Filled in at creation from the build's feedback mailbox; the placeholders stay for
+    // the next use.
     std::string feedbackURL;
     bool isLoading = false;
 

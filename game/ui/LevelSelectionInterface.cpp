@@ -14,6 +14,7 @@
 #include "game/core/KeyInput.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
+#include "game/core/Sett.h"
 #include "game/save/GamePrefs.h"
 #include "game/tools/FrameTools.h"
 #include "game/ui/CanvasHelper.h"
@@ -38,8 +39,7 @@ void LevelSelectionInterface::Reflect(vl::TypeBuilder<LevelSelectionInterface>& 
         .Field("bottomCanvas", &LevelSelectionInterface::bottomCanvas)
         .Field("scroller", &LevelSelectionInterface::scroller)
         .Field("englishLogo", &LevelSelectionInterface::englishLogo)
-        .Field("chineseLogo", &LevelSelectionInterface::chineseLogo)
-        .Field("websiteBase", &LevelSelectionInterface::websiteBase);
+        .Field("chineseLogo", &LevelSelectionInterface::chineseLogo);
     b.Method("SetScrollToLevelSet", &LevelSelectionInterface::SetScrollToLevelSet);
     b.Method("SetPreferredSelectedLevelToFirstInLevelSet",
              &LevelSelectionInterface::SetPreferredSelectedLevelToFirstInLevelSet);
@@ -77,7 +77,7 @@ void LevelSelectionInterface::Awake() {
     const std::string stored =
         GamePrefs::GetString(PrefKeys::LastPlayedVersion, vl::Platform::Version());
     lastPlayedVersion = ParseVersion(stored);
-    if (settingsPanel) settingsPanel->SetActive(false);
+    if (settingsPanel) settingsPanel->gameObject()->SetActive(false);
     UpdateOrientation();
     CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this,
                                                              [this] { UpdateOrientation(); });
@@ -108,8 +108,14 @@ void LevelSelectionInterface::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
+SettingsPanel* LevelSelectionInterface::Panel() const {
+    // A scene that does not name its panel uses the one it has.
+    return settingsPanel ? settingsPanel.get() : SettingsPanel::instance.get();
+}
+
 bool LevelSelectionInterface::settingsOpen() const {
-    return settingsPanel && settingsPanel->activeSelf();
+    SettingsPanel* p = Panel();
+    return p && p->gameObject()->activeSelf();
 }
 
 void LevelSelectionInterface::Update() {
@@ -283,18 +289,21 @@ void LevelSelectionInterface::ToggleSettingsPanel() {
     if (settingsOpen()) {
         SetActiveAllLevelButtons(true);
         if (footer) footer->gameObject()->SetActive(true);
-        settingsPanel->SetActive(false);
+        Panel()->gameObject()->SetActive(false);
         if (ApplicationManager::currentInputType == InputType::Controller)
             Select(preferredSelectedLevel.get());
         return;
     }
     SetActiveAllLevelButtons(false);
     if (footer) footer->gameObject()->SetActive(false);
-    if (settingsPanel) settingsPanel->SetActive(true);
+    if (SettingsPanel* panel = Panel()) {
+        panel->gameObject()->SetActive(true);
+        panel->SetSelectedSettings();
+    }
 }
 
 void LevelSelectionInterface::OpenSubscribeForm() {
-    vl::OpenURL(WebPages::Page(websiteBase, subscribePath, gameObject()));
+    vl::OpenURL(WebPages::Page(Sett::WebPagesBase(), subscribePath, gameObject()));
     GamePrefs::SetInt(PrefKeys::Subscribed, 1);
 }
 

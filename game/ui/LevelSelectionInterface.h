@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/ui/ScrollViewSnappable.h"
+#include "game/ui/SettingsPanel.h"
 
 namespace game {
 
@@ -27,7 +28,7 @@ class LevelSelectionInterface : public vl::Behaviour {
     std::string levelButtonControllerHover;
     vl::Ref<vl::GameObject> levelSelectionFirstSelected;
     vl::Ref<vl::GameObject> preferredSelectedLevel;
-    vl::Ref<vl::GameObject> settingsPanel;
+    vl::Ref<SettingsPanel> settingsPanel;
     vl::Ref<vl::RectTransform> header;
     vl::Ref<vl::RectTransform> footer;
     vl::Ref<vl::GameObject> bottomCanvas;
@@ -38,8 +39,6 @@ class LevelSelectionInterface : public vl::Behaviour {
 
     // The page the newsletter sign-up lives at, under the makers' site.
     static constexpr const char* subscribePath = "/subscribe";
-    // The makers' site: an https address, a setting of the build.
-    std::string websiteBase = "https://vorrelund.example.org";
 
     static void Reflect(vl::TypeBuilder<LevelSelectionInterface>& b);
     void Awake() override;
@@ -67,6 +66,8 @@ class LevelSelectionInterface : public vl::Behaviour {
     void SetActiveAllLevelButtons(bool active);
 
     bool settingsOpen() const;
+    // The settings overlay of the scene, or none.
+    SettingsPanel* Panel() const;
     bool landscape() const { return landscape_; }
     // "LastPlayedVersion" as a decimal number; 100 when it is not one, so nothing counts as new.
     static float ParseVersion(const std::string& text);

@@ -29,20 +29,4 @@ std::string WebPages::Page(std::string_view base, std::string_view path,
     return std::string(base) + std::string(path);
 }
 
-bool WebPages::IsMailAddress(std::string_view address) {
-    const size_t at = address.find('@');
-    if (at == std::string_view::npos || at == 0 ||
-        address.find('@', at + 1) != std::string_view::npos)
-        return false;
-    const std::string_view domain = address.substr(at + 1);
-    if (domain.size() < 3 || domain.find('.') == std::string_view::npos || domain.front() == '.' ||
-        domain.back() == '.')
-        return false;
-    for (char c : address.substr(0, at))
-        if (!PlainChar(c, ".-_+")) return false;
-    for (char c : domain)
-        if (!PlainChar(c, ".-")) return false;
-    return true;
-}
-
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
 #include "engine/platform/Screen.h"
@@ -31,6 +32,7 @@ struct Menu {
         w.SetContentRoot(VL_CONTENT_DIR);
         vl::UiText::Get().Load(VL_CONTENT_DIR);
         w.LoadSceneList();
+        vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
     }
     ~Menu() {
         game::GamePrefs::UseStore(nullptr);

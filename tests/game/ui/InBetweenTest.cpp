@@ -113,16 +113,18 @@ TEST_F(InBetween, FeedbackMailCarriesTheVersionAndLanguageEncoded) {
     Screen()->SendFeedback();
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0], opened[1]) << "the template keeps its placeholders";
-    EXPECT_EQ(opened[0].rfind("mailto:feedback@vorrelund.example.org?Subject=", 0), 0u);
+    EXPECT_EQ(
+        opened[0].rfind(std::string("mailto:") + Sett::kDefaultFeedbackMailbox + "?Subject=", 0),
+        0u);
     EXPECT_NE(opened[0].find("Version%3A%20" + vl::EncodeURLComponent(vl::Platform::Version())),
               std::string::npos);
     Screen()->OpenWebSubscribe();
     ASSERT_EQ(opened.size(), 3u);
-    EXPECT_EQ(opened[2], "https://vorrelund.example.org/subscribe");
+    EXPECT_EQ(opened[2], std::string(Sett::kDefaultWebPagesBase) + "/subscribe");
     EXPECT_EQ(GamePrefs::GetInt(PrefKeys::Subscribed, 0), 1);
 }
 
-TEST(WebPagesTest, OnlyPlainHttpsSitesAndRealAddresses) {
+TEST(WebPagesTest, OnlyPlainHttpsSitesAreOpened) {
     vl::LogCapture log;
     EXPECT_EQ(WebPages::Page("https://example.org/", "/subscribe", nullptr),
               "https://example.org/subscribe");
@@ -131,11 +133,6 @@ TEST(WebPagesTest, OnlyPlainHttpsSitesAndRealAddresses) {
           "https://example.org/?next=evil", "https://example.org/#x", "javascript:alert(1)", ""})
         EXPECT_EQ(WebPages::Page(bad, "/subscribe", nullptr), "") << bad;
     EXPECT_EQ(log.Count(vl::LogLevel::Warning, "not a plain https address"), 8);
-    for (const char* good : {"team@example.org", "a.b+c@mail.example.co"})
-        EXPECT_TRUE(WebPages::IsMailAddress(good)) << good;
-    for (const char* bad : {"", "@example.org", "team@", "team@org", "a@b@example.org",
-                            "team@example.org?cc=x", "te am@example.org", "team@.org"})
-        EXPECT_FALSE(WebPages::IsMailAddress(bad)) << bad;
 }
 
 }  // namespace

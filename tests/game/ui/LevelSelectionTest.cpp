@@ -280,7 +280,7 @@ TEST_F(LevelSelectionScene, AFutureAreaOffersTheNewsletterOnceThenSaysLocked) {
     b->futureArea = true;
     b->Play();
     ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], "https://vorrelund.example.org/subscribe");
+    EXPECT_EQ(opened[0], std::string(Sett::kDefaultWebPagesBase) + "/subscribe");
     EXPECT_EQ(GamePrefs::GetInt(PrefKeys::Subscribed, 0), 1);
     b->Play();
     EXPECT_EQ(opened.size(), 1u);

@@ -2,9 +2,11 @@
 """Writes the credits scene ("Menu-Credits"): a small landscape drawn like a level in which
 the makers of the game, and the free libraries and fonts it is built on (with their
 licences), stand as characters. A tap on one opens a circle with the name and the role.
-Run from anywhere; rewrites content/scenes/Menu-Credits.json."""
+Run from anywhere; rewrites content/scenes/Menu-Credits.json, or with --check only fails when
+the committed scene differs from what this writes."""
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BACK = "art/levels/JungleTutorial-back.svg#"
@@ -144,11 +146,19 @@ def credits():
     ]}
 
 
-def main():
-    with open(os.path.join(HERE, "Menu-Credits.json"), "w", encoding="utf-8") as f:
-        json.dump(credits(), f, indent=1, ensure_ascii=False)
-        f.write("\n")
+def main(argv):
+    path = os.path.join(HERE, "Menu-Credits.json")
+    text = json.dumps(credits(), indent=1, ensure_ascii=False) + "\n"
+    if "--check" in argv:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return 0
+        print("make_credits.py: Menu-Credits.json differs from its generator", file=sys.stderr)
+        return 1
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the level selection ("Menu-LevelSelection") and the in-between screen
-("Menu-InBetween"). Run from anywhere; rewrites content/scenes/<name>.json.
+("Menu-InBetween"). Run from anywhere; rewrites content/scenes/<name>.json, or with --check
+only fails when a committed scene differs from what this writes.
 
 The level selection has one card per theme, each with a button per level named exactly like
 the level scene. A button shows the level's thumbnail (content/thumbnails/<Level>.png, made
@@ -8,6 +9,7 @@ by content/make_thumbnails.py from the level itself) when one exists, else a til
 theme's colour with the level's number."""
 import json
 import os
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
@@ -200,9 +202,9 @@ def level_selection():
 
 def body(ids, name, title, lines, buttons, active):
     return {"id": ids(), "name": name, "active": active, "components": [stretch()], "children": [
-        {"name": "Title", "components": [rect(anchoredPosition=[0, 330], sizeDelta=[1500, 140]),
-                                         text(term=title, size=96, color=INK)]},
-        {"name": "Text", "components": [rect(anchoredPosition=[0, 120], sizeDelta=[1300, 260]),
+        {"name": "Title", "components": [rect(anchoredPosition=[0, 330], sizeDelta=[1100, 240]),
+                                         text(term=title, size=88, color=INK)]},
+        {"name": "Text", "components": [rect(anchoredPosition=[0, 90], sizeDelta=[1100, 260]),
                                         text(term=lines, size=52, color=INK)]}] + buttons}
 
 
@@ -224,10 +226,10 @@ def in_between():
     def call(m):
         return {"target": {"ref": ui}, "method": m}
     rate_body = body(ids, "RateGame", "Interface/RateTitle", "Interface/RateText", [
-        wide_button(b["rateYes"], "Rate", "Interface/RateYes", [call("PlaySoundButton"), call("RateGame")], [-620, -200]),
+        wide_button(b["rateYes"], "Rate", "Interface/RateYes", [call("PlaySoundButton"), call("RateGame")], [-320, -200]),
         wide_button(b["rateFeedback"], "Feedback", "Interface/SendFeedback",
-                    [call("PlaySoundButton"), call("SendFeedback")], [0, -200]),
-        wide_button(b["rateContinue"], "Continue", "Interface/Continue", [call("Continue")], [620, -200])], True)
+                    [call("PlaySoundButton"), call("SendFeedback")], [320, -200]),
+        wide_button(b["rateContinue"], "Continue", "Interface/Continue", [call("Continue")], [0, -390])], True)
     unavailable = {"id": unavail, "name": "SignupUnavailable", "components": [stretch()], "children": [
         wide_button(b["doneSignup"], "Signup", "Interface/Newsletter",
                     [call("PlaySoundButton"), call("ShowSignupOptions")], [-320, -200]),
@@ -242,7 +244,7 @@ def in_between():
         camera(), fade(), sounds("Toot"),
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         canvas("Canvas", [
-            {"name": "Panel", "components": [rect(sizeDelta=[1900, 1000]),
+            {"name": "Panel", "components": [stretch(60),
                                              {"type": "Image", "sprite": ART + "card", "raycastTarget": False}]},
             rate_body, done_body]),
         {"name": "InBetween", "components": [{
@@ -255,16 +257,27 @@ def in_between():
     ]}
 
 
-def write(name, scene):
-    with open(os.path.join(HERE, name + ".json"), "w", encoding="utf-8") as f:
-        json.dump(scene, f, indent=1, ensure_ascii=False)
-        f.write("\n")
+def write(name, scene, check):
+    """Writes the scene, or with check only answers whether the committed file matches."""
+    path = os.path.join(HERE, name + ".json")
+    text = json.dumps(scene, indent=1, ensure_ascii=False) + "\n"
+    if check:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return True
+        print(f"{os.path.basename(__file__)}: {name}.json differs from its generator", file=sys.stderr)
+        return False
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+    return True
 
 
-def main():
-    write("Menu-LevelSelection", level_selection())
-    write("Menu-InBetween", in_between())
+def main(argv):
+    check = "--check" in argv
+    ok = write("Menu-LevelSelection", level_selection(), check)
+    ok = write("Menu-InBetween", in_between(), check) and ok
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main(sys.argv[1:]))

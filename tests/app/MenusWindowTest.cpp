@@ -89,7 +89,7 @@ class MenusWindow : public ::testing::Test {
     static constexpr Rgb kAvailable{47, 143, 216};
     static constexpr Rgb kLocked{93, 102, 112};
     static constexpr Rgb kInk{36, 71, 107};
-    static constexpr Rgb kRole{255, 216, 74};
+    static constexpr Rgb kYellow{255, 216, 74};  // hover frames and the role boxes
     fs::path dir_;
     SDL_Surface* surface_ = nullptr;
 };
@@ -118,6 +118,26 @@ TEST_F(MenusWindow, ANewPlayerSeesTheThemesWithTheFirstLevelOpenInLandscapeAndPo
     }
 }
 
+// The pointer over a level button lights its frame: far more than the 10 % luminance change
+// a hover must show.
+TEST_F(MenusWindow, HoveringALevelLightsItsFrame) {
+    auto luminance = [](Rgb c) { return (0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b) / 255; };
+    Run(1280, 720, 80, "");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const Rgb idle = At(145, 380);
+    EXPECT_TRUE(Near(idle, kInk));
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    fs::remove_all(dir_);
+    Run(1280, 720, 80,
+        R"({"t":1.0,"mouse":"move","x":236,"y":380})"
+        "\n");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const Rgb hovered = At(145, 380);
+    EXPECT_TRUE(Near(hovered, kYellow)) << hovered.r << "," << hovered.g << "," << hovered.b;
+    EXPECT_GT(luminance(hovered) - luminance(idle), 0.10);
+}
+
 TEST_F(MenusWindow, TappingTheOpenLevelPlaysIt) {
     Run(1280, 720, 170, Tap(236, 380));
     if (IsSkipped() || HasFatalFailure()) return;
@@ -138,7 +158,7 @@ TEST_F(MenusWindow, TappingAMakerInTheCreditsOpensTheirCircle) {
         // The white ring round the maker, and below it the name and the role.
         EXPECT_GT(Count({255, 255, 255}, s.x - 20, s.y - 200, s.x + 20, s.y - 80), 40);
         EXPECT_GT(Count(kInk, s.x - 220, s.y + 80, s.x + 220, s.y + 260), 2000);
-        EXPECT_GT(Count(kRole, s.x - 220, s.y + 80, s.x + 220, s.y + 300), 2000);
+        EXPECT_GT(Count(kYellow, s.x - 220, s.y + 80, s.x + 220, s.y + 300), 2000);
         SDL_FreeSurface(surface_);
         surface_ = nullptr;
         fs::remove_all(dir_);
@@ -147,7 +167,7 @@ TEST_F(MenusWindow, TappingAMakerInTheCreditsOpensTheirCircle) {
     // Without a tap there is no circle.
     Run(1280, 720, 150, "", "Menu-Credits");
     if (IsSkipped() || HasFatalFailure()) return;
-    EXPECT_EQ(Count(kRole, 0, 0, 1280, 720), 0);
+    EXPECT_EQ(Count(kYellow, 0, 0, 1280, 720), 0);
 }
 
 }  // namespace

@@ -38,9 +38,10 @@ def box(x, y, w, h, r, fill, stroke=INK, sw=3):
             f'stroke="{stroke}" stroke-width="{sw}" stroke-linejoin="round"/>')
 
 
-def tri(points, fill=INK):
+def tri(points, fill=BODY):
+    # Light arrows with a dark edge read on the legend's dark panel and on light art alike.
     d = "M" + " L".join(f"{x} {y}" for x, y in points) + " Z"
-    return f'<path d="{d}" fill="{fill}"/>'
+    return f'<path d="{d}" fill="{fill}" stroke="{INK}" stroke-width="1.5" stroke-linejoin="round"/>'
 
 
 def face(lit):
@@ -66,7 +67,7 @@ def arrows(directions, cx=32, cy=32, reach=27, size=6):
 def stick(side, directions):
     # The cap, with a notch on its side of the pad so left and right sticks differ.
     out = [disc(32, 32, 17, BODY), disc(32, 32, 9, LIT)]
-    out.append(box(4 if side == "left" else 52, 56, 8, 6, 2, INK, INK, 1))
+    out.append(box(3 if side == "left" else 51, 55, 10, 7, 2, LIT, INK, 1.5))
     return out + arrows(directions)
 
 

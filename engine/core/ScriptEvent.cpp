@@ -36,6 +36,14 @@ GameObject* ContextOf(Object* o) {
 }  // namespace
 
 void ScriptEvent::Invoke(float value) const {
+    Run(value, nullptr);
+}
+
+void ScriptEvent::InvokeObject(Object* dynamicObject) const {
+    Run(0.0f, dynamicObject);
+}
+
+void ScriptEvent::Run(float value, Object* dynamicObject) const {
     // Authored calls: read each entry afresh, the list may change under a callback.
     for (size_t i = 0; i < calls.size(); ++i) {
         Object* target = calls[i].target.get();
@@ -49,7 +57,10 @@ void ScriptEvent::Invoke(float value) const {
         }
         Arg a;
         const PersistentCall& pc = calls[i];
-        if (pc.dynamic) {
+        if (pc.dynamic && m->arg == ArgKind::Object) {
+            a.kind = ArgKind::Object;
+            a.o = dynamicObject;
+        } else if (pc.dynamic) {
             a.kind = ArgKind::Float;
             a.f = value;
         } else {

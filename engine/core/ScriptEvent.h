@@ -40,12 +40,17 @@ class ScriptEvent {
     int GetPersistentEventCount() const { return static_cast<int>(calls.size()); }
 
     void Invoke(float value = 0) const;
+    // Invoke with an object as the event's own argument: a dynamic call of an operation
+    // taking an object gets `dynamicObject` (one taking a float gets 0); run-time listeners
+    // get 0.
+    void InvokeObject(Object* dynamicObject) const;
 
     // True when an authored callback's target text ("name (Type)") contains className and its
     // operation is methodName. Run-time listeners are not looked at.
     bool HasListener(std::string_view className, std::string_view methodName) const;
 
   private:
+    void Run(float value, Object* dynamicObject) const;
     std::vector<std::pair<int, std::shared_ptr<Listener>>> listeners_;
     int nextId_ = 1;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -203,7 +204,19 @@ Canvas::~Canvas() {
 void Canvas::Reflect(TypeBuilder<Canvas>& b) {
     b.Field("sortingLayerName", &Canvas::sortingLayerName)
         .Field("sortingOrder", &Canvas::sortingOrder)
-        .Field("overrideSorting", &Canvas::overrideSorting);
+        .Field("overrideSorting", &Canvas::overrideSorting)
+        .Field("worldCamera", &Canvas::worldCamera);
+}
+
+bool Canvas::WorldToCanvasPoint(const Vec3& world, Vec2& canvasPoint) const {
+    Camera* cam = worldCamera.get();
+    if (!cam) cam = Camera::main();
+    if (!cam) return false;
+    const Vec2 px = cam->WorldToScreenPoint(world);
+    const float s = scale_ > 0 ? scale_ : 1.0f;
+    canvasPoint = {(px.x - static_cast<float>(Screen::Width()) * 0.5f) / s,
+                   (static_cast<float>(Screen::Height()) * 0.5f - px.y) / s};
+    return true;
 }
 
 Canvas* Canvas::parentCanvas() const {
@@ -565,11 +578,93 @@ void HideSubtree(Transform* t) {
     for (Transform* child : t->children()) HideSubtree(child);
 }
 
+// A level object put under a rectangle (an interface copy of a figure, say) keeps the inner
+// sorting it has in the level: its sprites draw as one block at its place in the hierarchy,
+// ordered among themselves by sorting group, sorting layer and order, then hierarchy.
+struct LevelSprite {
+    SpriteRenderer* renderer = nullptr;
+    int outerRank = 0, outerOrder = 0;  // the sorting group's, or the sprite's own
+    int group = 0;                      // 1 + the group's index in the block, 0 = none
+    int innerRank = 0, innerOrder = 0;  // the sprite's own inside its group
+    int sequence = 0;                   // hierarchy order
+    auto Key() const {
+        return std::tie(outerRank, outerOrder, group, innerRank, innerOrder, sequence);
+    }
+};
+std::vector<LevelSprite>& LevelScratch() {
+    static std::vector<LevelSprite> s;
+    return s;
+}
+std::vector<const SortingGroup*>& GroupScratch() {
+    static std::vector<const SortingGroup*> g;
+    return g;
+}
+int RankOfLayer(std::string_view name) {
+    return Graphics::Layers().RankOf(Graphics::Layers().IdOf(name));
+}
+void CollectLevelSprites(Transform* t, const SortingGroup* group, int groupIndex) {
+    GameObject* go = t->gameObject();
+    if (!go->activeSelf()) return;
+    if (auto* g = go->GetComponent<SortingGroup>(); g && g->enabled()) {
+        auto& groups = GroupScratch();
+        groups.push_back(g);
+        group = g;
+        groupIndex = static_cast<int>(groups.size());
+    }
+    for (auto& comp : go->components()) {
+        if (comp->IsDestroyed() || !comp->enabled() ||
+            !comp->GetType()->IsA(SpriteRenderer::StaticType()))
+            continue;
+        auto* r = static_cast<SpriteRenderer*>(comp.get());
+        auto& list = LevelScratch();
+        LevelSprite e;
+        e.renderer = r;
+        e.sequence = static_cast<int>(list.size());
+        const int rank = Graphics::Layers().RankOf(r->sortingLayerID());
+        if (group) {
+            e.outerRank = RankOfLayer(group->sortingLayerName);
+            e.outerOrder = group->sortingOrder;
+            e.group = groupIndex;
+            e.innerRank = rank;
+            e.innerOrder = r->sortingOrder;
+        } else {
+            e.outerRank = rank;
+            e.outerOrder = r->sortingOrder;
+        }
+        list.push_back(e);
+    }
+    for (Transform* child : t->children()) CollectLevelSprites(child, group, groupIndex);
+}
+
+void DrawLevelBlock(Canvas& c, Transform* root, const Mat4& canvasFromWorld, int& order,
+                    std::uint16_t clip) {
+    auto& list = LevelScratch();
+    list.clear();
+    GroupScratch().clear();
+    CollectLevelSprites(root, nullptr, 0);
+    std::sort(list.begin(), list.end(),
+              [](const LevelSprite& a, const LevelSprite& b) { return a.Key() < b.Key(); });
+    for (const LevelSprite& e : list) {
+        SpriteItem* it = Graphics::Sprites().Get(e.renderer->item());
+        if (!it) continue;
+        it->space = DrawSpace::Screen;
+        it->world = canvasFromWorld * e.renderer->transform()->localToWorldMatrix();
+        it->group = c.sortGroup();
+        it->sortingLayer = 0;
+        it->sortingOrder = order++;
+        it->clip = clip;
+    }
+}
+
 void Walk(Canvas& c, Transform* t, const Mat4& canvasFromWorld, int& order, std::uint16_t clip) {
     ClipRects& clips = Graphics::Sprites().Clips();
     for (Transform* child : t->children()) {
         GameObject* go = child->gameObject();
         if (!go->activeSelf()) continue;
+        if (!go->GetComponent<RectTransform>() && !go->GetComponent<Canvas>()) {
+            DrawLevelBlock(c, child, canvasFromWorld, order, clip);
+            continue;
+        }
         if (auto* nested = go->GetComponent<Canvas>()) {
             if (DrawsOnItsOwn(nested)) continue;
             if (!nested->enabled()) {

@@ -133,6 +133,9 @@ class Canvas : public Behaviour {
     // A nested canvas draws inside its parent canvas's sort unit, in hierarchy order, and
     // ignores its own layer and order; with this set it sorts on its own as a top canvas.
     bool overrideSorting = false;
+    // The camera the canvas is shown over: world points are brought into the canvas through
+    // it (`WorldToCanvasPoint`). None uses the main camera.
+    Ref<Camera> worldCamera;
 
     ~Canvas() override;
     static void Reflect(TypeBuilder<Canvas>& b);
@@ -154,6 +157,9 @@ class Canvas : public Behaviour {
     std::uint64_t layoutCount() const { return layoutCount_; }
     // Sort rank among canvases: layer rank, order, creation.
     bool DrawsAbove(const Canvas& other) const;
+    // A world point seen through `worldCamera` (or the main camera) in canvas units (y up,
+    // origin at the screen centre), with the scale of the last sync; false without a camera.
+    bool WorldToCanvasPoint(const Vec3& world, Vec2& canvasPoint) const;
 
   private:
     friend class UiSystem;

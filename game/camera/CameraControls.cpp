@@ -107,8 +107,8 @@ void CameraControls::Awake() {
     CameraStatics::controllerExists = true;
     UpdateOrthographicMinMax();
     CalculateVisibleCircle();
-    lastScreenW_ = vl::Screen::Width();
-    lastScreenH_ = vl::Screen::Height();
+    InterfaceScreen::onResolutionOrOrientationChanged.Subscribe(*this,
+                                                                [this] { OnScreenChanged(); });
     vl::Ref<CameraControls> self(this);
     inputTypeListener_ = ApplicationManager::onInputTypeChange.AddListener([self] {
         if (CameraControls* c = self.get()) c->UpdateCameraBounds();
@@ -179,18 +179,16 @@ void CameraControls::Start() {
     UpdateButtonZoomLevel();
 }
 
+void CameraControls::OnScreenChanged() {
+    // A new resolution, an orientation, full screen on or off: the zoom limits, the visible
+    // circle and the region the camera may roam are worked out again; the next frame step
+    // keeps the camera inside the new region.
+    UpdateOrthographicMinMax();
+    CalculateVisibleCircle();
+    UpdateCameraBounds();
+}
+
 void CameraControls::LateUpdate() {
-    // The interface's resolution-or-orientation change, seen from here: the window size moved
-    // (a new resolution, an orientation, full screen on or off). The view's shape changed, so
-    // the zoom limits, the visible circle and the region the camera may roam are worked out
-    // again; the frame step below then keeps the camera inside the new region.
-    if (vl::Screen::Width() != lastScreenW_ || vl::Screen::Height() != lastScreenH_) {
-        lastScreenW_ = vl::Screen::Width();
-        lastScreenH_ = vl::Screen::Height();
-        UpdateOrthographicMinMax();
-        CalculateVisibleCircle();
-        UpdateCameraBounds();
-    }
     FrameStep();
 }
 
@@ -286,8 +284,8 @@ void CameraControls::RecalculateCameraBounds(float s) {
     const PanelSide side = wantedPanelPosition;
     if (side == PanelSide::Left) d = {-1, 0, 0};
     if (side == PanelSide::Right) d = {1, 0, 0};
-    float refWidth = referenceResolutionWidth;
-    if (!std::isfinite(refWidth) || refWidth <= 0) refWidth = 1920.0f;
+    float refWidth = InterfaceScreen::wantedReferenceResolution.x;
+    if (!std::isfinite(refWidth) || refWidth <= 0) refWidth = defaultReferenceResolutionWidth;
     cameraBounds.center = spriteBounds.center + d * (200.0f / refWidth * s);
 
     if (ControllerInput()) cameraBounds.Expand(0.5f);

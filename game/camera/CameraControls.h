@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "game/core/CameraStatics.h"
+#include "game/core/InterfaceScreen.h"
 
 namespace vl {
 class Camera;
@@ -48,10 +49,10 @@ class CameraControls : public vl::Behaviour {
     // A density below this is not believed; the limits then stay as they were.
     static constexpr float minimumPlausibleDpi = 25;
 
-    // Set by the interface when it exists: where the targets strip sits and the interface's
-    // reference width.
+    // Set by the interface when it exists: where the targets strip sits.
     static inline PanelSide wantedPanelPosition = PanelSide::Bottom;
-    static inline float referenceResolutionWidth = 1920.0f;
+    // The interface's reference width when no interface has chosen one yet.
+    static constexpr float defaultReferenceResolutionWidth = 1920.0f;
     // System memory in MB as the device reports it; < 0 asks SDL.
     static inline int systemMemoryOverrideMB = -1;
 
@@ -115,9 +116,10 @@ class CameraControls : public vl::Behaviour {
     float CameraAspect() const;
     vl::Vec3 World(vl::Vec2 screen) const;
 
+    // The interface announced a new resolution or orientation: the view's shape changed.
+    void OnScreenChanged();
+
     int inputTypeListener_ = -1;
-    int lastScreenW_ = -1;
-    int lastScreenH_ = -1;
 };
 
 }  // namespace game

@@ -9,14 +9,17 @@
 
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
+#include "engine/ui/Ui.h"
 #include "game/camera/CameraControls.h"
 #include "game/camera/CameraPostProcessing.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/CameraStatics.h"
+#include "game/core/InterfaceScreen.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
 #include "game/input/ControllerPointer.h"
 #include "game/save/GamePrefs.h"
+#include "game/ui/CanvasHelper.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {
@@ -62,7 +65,8 @@ class CameraControlsTest : public InpFixture {
         CameraControls::minimumOrthographicSize = 3.5f;
         CameraControls::maximumOrthographicSize = 7;
         CameraControls::wantedPanelPosition = CameraControls::PanelSide::Bottom;
-        CameraControls::referenceResolutionWidth = 1920;
+        InterfaceScreen::wantedReferenceResolution = {0, 0};
+        CanvasHelper::ResetStatics();
         ControllerPointer::position.reset();
         CameraControls::systemMemoryOverrideMB = -1;
         CameraStatics::Reset();
@@ -433,12 +437,17 @@ TEST_F(CameraControlsTest, TheDemoLevelOpensWithItsCameraControlled) {
 namespace game::test {
 namespace {
 
-// Full screen on or off changes the screen's shape: the region the camera may roam follows,
-// as for any change of resolution, so a 4:3 view is not left with the 16:9 region.
+// Full screen on or off changes the screen's shape: the interface announces it and the region
+// the camera may roam follows, so a 4:3 view is not left with the 16:9 region.
 TEST_F(CameraControlsTest, AScreenSizeChangeRefitsTheRegionAndTheVisibleCircle) {
     vl::Screen::SetSize(1280, 720);
     vl::Input::State().SetScreenSize(1280, 720);
     CameraControls* cc = Open(40, 20);
+    vl::GameObject* ui = world->CreateGameObject("Interface");
+    ui->AddComponent<vl::RectTransform>();
+    ui->AddComponent<vl::Canvas>();
+    ui->AddComponent<CanvasHelper>();
+    Frame();
     // Drawing 40 × 20 at size 5: the region is the drawing less the view beyond 10 units.
     EXPECT_NEAR(cc->cameraBounds.size.x, 40 - (2 * 5 * 16.0f / 9 - 10), 1e-3f);
     const float circle = CameraControls::visibleCircleSqrd;

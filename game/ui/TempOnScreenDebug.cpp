@@ -1,4 +1,7 @@
-#include "game/core/TempOnScreenDebug.h"
+#include "game/ui/TempOnScreenDebug.h"
+
+#include "engine/render/RenderComponents.h"
+#include "game/ui/CanvasHelper.h"
 
 namespace game {
 
@@ -7,7 +10,7 @@ void TempOnScreenDebug::Reflect(vl::TypeBuilder<TempOnScreenDebug>& b) {
 }
 
 void TempOnScreenDebug::Start() {
-    onStart.Publish();
+    CanvasHelper::SetAllCanvasCamera(vl::Camera::main());
 }
 
 VL_REGISTER_TYPE(TempOnScreenDebug)

@@ -1,7 +1,6 @@
 #pragma once
-// A development overlay: before its first frame it asks for every canvas to get the main
-// camera (the interface's canvas helper does that when it exists).
-#include "engine/core/Event.h"
+// A development overlay: before its first frame it gives every interface canvas the main
+// camera, so that its text can be placed over the level.
 #include "engine/core/World.h"
 
 namespace game {
@@ -11,7 +10,6 @@ class TempOnScreenDebug : public vl::Behaviour {
   public:
     // The object carrying the overlay's text widget (nothing writes to it yet).
     vl::Ref<vl::GameObject> debugText;
-    static inline vl::Event<> onStart;
 
     static void Reflect(vl::TypeBuilder<TempOnScreenDebug>& b);
     void Start() override;

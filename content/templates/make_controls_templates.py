@@ -89,7 +89,7 @@ def hints(name, oid, rows):
         "children": rows}
 
 
-def overlay(animatable=True):
+def overlay():
     pad = hints("ControllerHints", 20, [
         row("Tap", "pad_south", "Interface/Controls/Tap"),
         row("Options", "pad_east", "Interface/Controls/Options"),
@@ -120,8 +120,7 @@ def overlay(animatable=True):
          "childForceExpandWidth": True, "childForceExpandHeight": False},
         {"type": "ContentSizeFitter", "verticalFit": "PreferredSize"},
     ]
-    if animatable:
-        legend_components.append({"type": "AnimatableInterfacePanel", "id": OVERLAY_LEGEND_PANEL,
+    legend_components.append({"type": "AnimatableInterfacePanel", "id": OVERLAY_LEGEND_PANEL,
                                   "positionAtOne": [-20, 220], "positionAtZero": [600, 220]})
     legend = {"id": 10, "name": "ControlsPanel", "components": legend_components,
               "children": [pad, handheld, remote]}
@@ -139,8 +138,7 @@ def overlay(animatable=True):
                  "tvOSPlayButtonButtonPanel": {"ref": 25},
                  "tvOSTouchAreaLabel": {"ref": 26},
                  "tvOSMenuButtonLabel": {"ref": 27}}
-    if animatable:
-        interface["controlHintsAnimatable"] = {"ref": OVERLAY_LEGEND_PANEL}
+    interface["controlHintsAnimatable"] = {"ref": OVERLAY_LEGEND_PANEL}
     root = {"id": OVERLAY_ROOT, "name": "ControllerOverlay", "components": [
         rect(),
         {"type": "Canvas", "sortingLayerName": "Interface", "sortingOrder": 40},
@@ -161,7 +159,9 @@ def demo_scene():
         {"template": "templates/CustomCursor.json", "name": "CustomCursor"},
         {"name": "Hill", "position": [0, -3, 0], "scale": [18, 4, 1], "components": [
             {"type": "SpriteRenderer", "sprite": "art/demo.png#White", "color": "#6aa84f"}]},
-        {"template": "templates/ControllerOverlay.json", "name": "ControllerOverlay"},
+        # No strip arrives here to slide the legend in: it starts shown.
+        {"template": "templates/ControllerOverlay.json", "id": 100, "name": "ControllerOverlay",
+         "overrides": [{"target": OVERLAY_LEGEND_PANEL, "fields": {"animatablePosition": 1}}]},
     ]}
 
 
@@ -176,9 +176,7 @@ def outputs():
     return {
         os.path.join(HERE, "CustomCursor.json"): custom_cursor(),
         os.path.join(HERE, "..", "scenes", "demo-controls.json"): demo_scene(),
-        os.path.join(HERE, "ControllerOverlay.json"): overlay(
-            animatable=os.path.exists(os.path.join(HERE, "..", "..", "game", "ui",
-                                                   "AnimatableInterfacePanel.h"))),
+        os.path.join(HERE, "ControllerOverlay.json"): overlay(),
     }
 
 

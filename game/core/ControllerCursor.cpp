@@ -2,6 +2,7 @@
 
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
+#include "game/core/InterfaceScreen.h"
 #include "game/input/ControllerPointer.h"
 
 namespace game {
@@ -9,8 +10,6 @@ namespace game {
 void ControllerCursor::Reflect(vl::TypeBuilder<ControllerCursor>& b) {
     b.Field("rect", &ControllerCursor::rect)
         .Field("cursorRenderer", &ControllerCursor::cursorRenderer);
-    // Before the camera and the interaction manager read the point in the same frame.
-    b.Band(vl::UpdateBand::Early);
 }
 
 vl::Vec2 ControllerCursor::position() {
@@ -28,6 +27,8 @@ void ControllerCursor::Awake() {
     if (!rect) rect = GetComponent<vl::RectTransform>();
     if (!cursorRenderer) cursorRenderer = GetComponent<vl::Image>();
     Centre();
+    // A new resolution or a turned screen moves the middle.
+    InterfaceScreen::onResolutionOrOrientationChanged.Subscribe(*this, [this] { Centre(); });
 }
 
 void ControllerCursor::Start() {
@@ -37,11 +38,6 @@ void ControllerCursor::Start() {
     CustomCursor::Reapply();
 }
 
-void ControllerCursor::Update() {
-    // A new resolution or a turned screen moves the middle.
-    if (vl::Screen::Width() != screenW_ || vl::Screen::Height() != screenH_) Centre();
-}
-
 void ControllerCursor::OnDestroy() {
     if (!registered_ || instance.get() != this) return;
     instance = {};
@@ -49,10 +45,8 @@ void ControllerCursor::OnDestroy() {
 }
 
 void ControllerCursor::Centre() {
-    screenW_ = vl::Screen::Width();
-    screenH_ = vl::Screen::Height();
-    ControllerPointer::position =
-        vl::Vec2(static_cast<float>(screenW_) * 0.5f, static_cast<float>(screenH_) * 0.5f);
+    ControllerPointer::position = vl::Vec2(static_cast<float>(vl::Screen::Width()) * 0.5f,
+                                           static_cast<float>(vl::Screen::Height()) * 0.5f);
 }
 
 bool ControllerCursor::shown() const {

@@ -26,12 +26,10 @@ class ControllerCursor : public vl::Behaviour {
     static void Reflect(vl::TypeBuilder<ControllerCursor>& b);
     void Awake() override;
     void Start() override;
-    void Update() override;
     void OnDestroy() override;
 
   private:
     void Centre();
-    int screenW_ = -1, screenH_ = -1;
     bool registered_ = false;
 };
 

@@ -57,7 +57,8 @@ class CursorsTest : public InpFixture {
           {"name":"EventSystem","components":[{"type":"EventSystem"},{"type":"UIInputHelper"}]},
           {"name":"Cursor","components":[{"type":"CustomCursor","cursors":)") +
              kCursors + R"(}]},
-          {"name":"Canvas","components":[{"type":"RectTransform"},{"type":"Canvas"},{"type":"CanvasScaler"}],
+          {"name":"Canvas","components":[{"type":"RectTransform"},{"type":"Canvas"},{"type":"CanvasScaler"},
+             {"type":"CanvasHelper"}],
            "children":[
             {"name":"Button","components":[{"type":"RectTransform","anchoredPosition":[300,0],"sizeDelta":[200,100]},
                {"type":"Image","color":"#ffffff"},{"type":"Button"}]},
@@ -154,7 +155,7 @@ TEST_F(CursorsTest, ThePadPointerShowsOnlyWithAPadAndSitsInTheMiddle) {
     PointerCursor::SetVisible(true);
     EXPECT_TRUE(Pointer()->shown());
 
-    // A turned screen moves the middle.
+    // A turned screen moves the middle, as the interface announces it.
     vl::Screen::SetSize(720, 1280);
     Frame();
     EXPECT_EQ(ControllerCursor::position(), vl::Vec2(360, 640));

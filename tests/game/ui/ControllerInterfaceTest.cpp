@@ -19,7 +19,9 @@
 #include "game/input/ControllerPointer.h"
 #include "game/interaction/InteractionManager.h"
 #include "game/save/GamePrefs.h"
+#include "game/ui/AnimatableInterfacePanel.h"
 #include "game/ui/InGameControllerInterface.h"
+#include "game/ui/ScrollViewSnappable.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {
@@ -85,7 +87,13 @@ class ControllerInterfaceTest : public InpFixture {
                {"type":"Image"},{"type":"Button"}]},
             {"id":14,"name":"NotLocalizedButton","components":[{"type":"RectTransform","anchoredPosition":[0,-400]},
                {"type":"Image"},{"type":"Button"}]},
-            {"id":20,"name":"Controls","components":[{"type":"RectTransform"}],"children":[
+            {"id":30,"name":"Strip","components":[{"type":"RectTransform","sizeDelta":[1200,200]},
+               {"type":"ScrollViewSnappable","content":{"ref":31}}],"children":[
+              {"id":31,"name":"Content","components":[{"type":"RectTransform"}]}]},
+            {"id":20,"name":"Controls","components":[{"type":"RectTransform","anchorMin":[1,0],
+               "anchorMax":[1,0],"pivot":[1,0]},
+               {"type":"AnimatableInterfacePanel","id":27,"positionAtOne":[-20,220],
+                "positionAtZero":[600,220],"animationDuration":0.5}],"children":[
               {"id":21,"name":"Pad","components":[{"type":"RectTransform"}],"children":[
                 {"id":24,"name":"NextArea","components":[{"type":"RectTransform"}]}]},
               {"id":22,"name":"Handheld","components":[{"type":"RectTransform"}]},
@@ -95,7 +103,7 @@ class ControllerInterfaceTest : public InpFixture {
           {"name":"Controller","components":[{"type":"InGameControllerInterface",
              "optionsPanelInScroller":{"ref":10},"optionsFirstSelected":{"ref":11},
              "progressPopupFirstSelected":{"ref":13},"notTranslatedFirstSelected":{"ref":14},
-             "controlsPanel":{"ref":20},"controllerHintsPanel":{"ref":21},
+             "scroller":{"ref":30},"controlsPanel":{"ref":20},"controlHintsAnimatable":{"ref":27},"controllerHintsPanel":{"ref":21},
              "nintendoSwitchJoyconHintsPanel":{"ref":22},"tvOSHintsPanel":{"ref":23},
              "controllerNextAreaButtonPanel":{"ref":24},
              "tvOSTouchAreaLabel":{"ref":25},"tvOSMenuButtonLabel":{"ref":26})" +
@@ -118,6 +126,10 @@ class ControllerInterfaceTest : public InpFixture {
     bool TapsReach() const { return InteractionManager::instance->canInteract; }
     std::string Caption(const char* path) const { return Get<vl::Text>(path)->term(); }
     bool Active(const char* path) const { return Find(path)->activeSelf(); }
+    ScrollViewSnappable* Strip() const { return Get<ScrollViewSnappable>("Canvas/Strip"); }
+    vl::Vec2 LegendAt() const {
+        return Get<vl::RectTransform>("Canvas/Controls")->anchoredPosition();
+    }
 
     std::string root_;
     std::unique_ptr<vl::Prefs> prefs_;
@@ -162,6 +174,7 @@ TEST_F(ControllerInterfaceTest, EachFocusDecidesPointerCameraTapsSelectionAndCap
             EXPECT_EQ(Selected(), Find(c.selected));
         }
         EXPECT_EQ(Caption("Canvas/Controls/Remote/MenuButton"), c.menuCaption);
+        EXPECT_EQ(Strip()->scrollingEnabled, c.focus == Focus::Scroll) << "only the list scrolls";
 
         // Back to the game: all live, nothing selected, and the closing press taps nothing.
         InteractionManager::instance->waitForUpAfterUiInteraction = false;
@@ -235,6 +248,33 @@ TEST_F(ControllerInterfaceTest, SwitchingToTouchInAPopupShowsNoPointerAndTheMous
     EXPECT_EQ(InGameControllerInterface::focus(), Focus::NotLocalizedPopup);
     Switch(InputType::Controller);
     EXPECT_EQ(Selected(), Find("Canvas/NotLocalizedButton")) << "the open popup is selected again";
+}
+
+TEST_F(ControllerInterfaceTest, TheLegendSlidesInBesideTheStripOnEachSide) {
+    Open();
+    EXPECT_TRUE(Strip()->enableSecondaryControls) << "a pad steps the strip with its second stick";
+    EXPECT_EQ(LegendAt(), vl::Vec2(600, 220)) << "out until the strip has arrived";
+    InGameControllerInterface::AnimateOnScreenControls(true);
+    Frame({}, 0.6);
+    EXPECT_EQ(LegendAt(), vl::Vec2(-20, 220));
+
+    // The strip moves to the right: the legend keeps its place on the new line.
+    InGameControllerInterface::UpdateControlHintsPanelPosition(CameraControls::PanelSide::Right);
+    EXPECT_EQ(LegendAt(), vl::Vec2(-220, 20));
+    InGameControllerInterface::AnimateOnScreenControls(false);
+    Frame({}, 0.6);
+    EXPECT_EQ(LegendAt(), vl::Vec2(-220, -600));
+    InGameControllerInterface::UpdateControlHintsPanelPosition(CameraControls::PanelSide::Left);
+    EXPECT_EQ(LegendAt(), vl::Vec2(600, 20));
+    // Asked in again while on its way in, it just carries on (it starts only from fully out).
+    InGameControllerInterface::AnimateOnScreenControls(true);
+    Frame({}, 0.2);
+    InGameControllerInterface::AnimateOnScreenControls(true);
+    Frame({}, 0.6);
+    EXPECT_EQ(LegendAt(), vl::Vec2(-20, 20));
+
+    Switch(InputType::MouseAndKeyboard);
+    EXPECT_FALSE(Strip()->enableSecondaryControls);
 }
 
 TEST_F(ControllerInterfaceTest, OperationsWithoutAnInstanceDoNothing) {

@@ -164,6 +164,10 @@ void Text::OnEnable() {
         subscription_ = UiText::Get().localization().Subscribe([this] { Relocalize(); });
 }
 
+Text::~Text() {
+    if (subscription_) UiText::Get().localization().Unsubscribe(subscription_);
+}
+
 void Text::OnDisable() {
     Graphic::OnDisable();
     if (subscription_) UiText::Get().localization().Unsubscribe(subscription_);

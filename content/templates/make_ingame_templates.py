@@ -20,17 +20,16 @@ CONTENT = os.path.dirname(HERE)
 # Interface art (content/art/interface/interface.svg); a sprite of "" draws a plain rectangle.
 ART = "art/interface/interface.svg#"
 SPRITES = {
-    "disc": ART + "FoundCircleDisc",
     "ring": ART + "FoundCircle",
-    "check": ART + "CheckMark",
-    "plate": ART + "PanelFrame",
-    "panel": ART + "PanelFrame",
+    "check": ART + "FoundCheck",
+    "plate": ART + "NamePlate",
+    "popup": ART + "Popup",
+    "round": ART + "ButtonRound",
     "button": ART + "ButtonWide",
     "next": ART + "IconNext",
     "levels": ART + "IconLevels",
-    "star": ART + "IconStar",
+    "found": ART + "IconFound",
     "lock": ART + "IconLock",
-    "marker": ART + "FoundCircle",
 }
 INK = "#3b2a1a"
 PAPER = "#fff7e6"
@@ -87,13 +86,13 @@ def found_circle():
     # The circle's sizes come from the code (they follow the zoom); these are the sizes at
     # a zoom where one world unit is 256 canvas units.
     circle = obj("Circle", [rect(id=3, sizeDelta=[256, 256])], [
-        obj("Disc", [stretch(), image("disc", "#ffffffd0")]),
         obj("Locator", [rect(id=4, sizeDelta=[0, 0])], oid=40),
         obj("Ring", [stretch(), image("ring")]),
     ], oid=30)
-    plate = obj("NamePlate", [rect(id=5, anchoredPosition=[0, -111], sizeDelta=[620, 120]),
-                              image("plate", PAPER)], [
-        obj("Name", [stretch(), text(64, cid=6)], oid=60)], oid=50)
+    plate = obj("NamePlate", [rect(id=5, pivot=[0.5, 1], anchoredPosition=[0, -111],
+                                   sizeDelta=[440, 110]),
+                              image("plate")], [
+        obj("Name", [stretch(), text(54, cid=6)], oid=60)], oid=50)
     check = obj("Checkmark", [rect(id=7, anchoredPosition=[2.8, -75], sizeDelta=[42, 32]),
                               image("check")], oid=70)
     root = obj("FoundCircle", [stretch(), {
@@ -106,7 +105,7 @@ def found_circle():
 
 def findable_marker():
     return {"objects": [obj("FindableMarker", [
-        {"type": "SpriteRenderer", "sprite": SPRITES["marker"], "color": "#ff3b30c0",
+        {"type": "SpriteRenderer", "sprite": SPRITES["ring"], "color": "#ff3b30c0",
          "sortingLayerName": "Overlay", "sortingOrder": 100},
         {"type": "PositionFollow"}])]}
 
@@ -115,18 +114,18 @@ def progress_panel():
     """The strip's progress entry: the count (or the challenge hint) until the next level
     is open, then the next-area button."""
     count = obj("Targets", [stretch()], [
-        obj("Lock", [rect(anchoredPosition=[0, 40], sizeDelta=[90, 90]), image("lock", INK)]),
+        obj("Lock", [rect(anchoredPosition=[0, 45], sizeDelta=[80, 80]), image("lock")]),
         obj("Count", [rect(anchoredPosition=[0, -45], sizeDelta=[220, 110]),
                       text(96, txt="0", cid=11)], oid=110),
     ], oid=101)
     challenge = obj("Challenge", [stretch()], [
         obj("Mark", [rect(sizeDelta=[120, 120]), text(110, txt="?")])], oid=102, active=False)
-    progress = obj("Progress", [stretch(), image("panel", PAPER)], [count, challenge], oid=100)
-    button = obj("NextArea", [stretch(), image("button", "#6cc24a", raycast=True),
+    progress = obj("Progress", [stretch(), image("round")], [count, challenge], oid=100)
+    button = obj("NextArea", [stretch(), image("round", "#b8f0a0", raycast=True),
                               {"type": "Button", "onClick": [
                                   {"target": {"ref": 1}, "method": "LoadLevel"}]}], [
         obj("Icon", [rect(sizeDelta=[140, 140]), image("next")])], oid=103, active=False)
-    controllers = obj("NextAreaForControllers", [stretch(), image("panel", "#6cc24a")], [
+    controllers = obj("NextAreaForControllers", [stretch(), image("round", "#b8f0a0")], [
         obj("Controller", [rect(sizeDelta=[140, 140]), image("next")], oid=105),
         obj("TvOS", [rect(sizeDelta=[140, 140]), image("next")], oid=106, active=False),
     ], oid=104, active=False)
@@ -154,38 +153,38 @@ def preview(level):
 
 
 def wide_button(name, oid, method, label_id, term, color):
-    return obj(name, [rect(sizeDelta=[640, 170]), image("button", color, raycast=True),
+    return obj(name, [rect(sizeDelta=[500, 150]), image("button", color, raycast=True),
                       {"type": "Button", "onClick": [{"target": {"ref": 1}, "method": method}]}], [
-        obj("Label", [stretch(), text(62, term=term, color=PAPER, cid=label_id)])], oid=oid)
+        obj("Label", [stretch(), text(52, term=term, color=INK, cid=label_id)])], oid=oid)
 
 
 def progress_popup():
     """Slides up from below the screen; the hidden place follows the interface size."""
     header = obj("Header", [rect(anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1],
-                                 anchoredPosition=[0, -50], sizeDelta=[1400, 150]),
-                            text(86, term="Interface/NextAreaUnlocked", cid=21)])
-    picture = obj("LevelPreview", [rect(anchoredPosition=[0, 60], sizeDelta=[1000, 620])], [
-        obj("Frame", [rect(sizeDelta=[1040, 600]), image("panel", INK)]),
-        obj("Picture", [rect(id=25, sizeDelta=[1000, 562])], oid=250),
-        obj("Name", [rect(anchoredPosition=[0, -345], sizeDelta=[1000, 100]),
-                     text(70, cid=22)]),
+                                 anchoredPosition=[0, -45], sizeDelta=[1300, 130]),
+                            text(80, term="Interface/NextAreaUnlocked", cid=21)])
+    picture = obj("LevelPreview", [rect(anchoredPosition=[0, 40], sizeDelta=[720, 405])], [
+        obj("Frame", [rect(sizeDelta=[744, 429]), image("", INK)]),
+        obj("Picture", [rect(id=25, sizeDelta=[720, 405])], oid=250),
+        obj("Name", [rect(anchoredPosition=[0, -255], sizeDelta=[1000, 90]),
+                     text(64, cid=22)]),
     ], oid=200, active=False)
-    menu = obj("MenuPreview", [rect(anchoredPosition=[0, 60], sizeDelta=[420, 420]),
-                               image("levels", INK)], oid=201, active=False)
-    done = obj("GameCompleted", [rect(anchoredPosition=[0, 60], sizeDelta=[480, 480]),
-                                 image("star", "#f5b700")], oid=202, active=False)
+    menu = obj("MenuPreview", [rect(anchoredPosition=[0, 40], sizeDelta=[380, 380]),
+                               image("levels")], oid=201, active=False)
+    done = obj("GameCompleted", [rect(anchoredPosition=[0, 40], sizeDelta=[400, 400]),
+                                 image("found")], oid=202, active=False)
     buttons = obj("Buttons", [rect(anchorMin=[0.5, 0], anchorMax=[0.5, 0], pivot=[0.5, 0],
-                                   anchoredPosition=[0, 50], sizeDelta=[1400, 170]),
+                                   anchoredPosition=[0, 45], sizeDelta=[1300, 150]),
                               {"type": "HorizontalLayoutGroup", "spacing": 60,
                                "childAlignment": "MiddleCenter", "childControlWidth": False,
                                "childControlHeight": False, "childForceExpandWidth": False,
                                "childForceExpandHeight": False}], [
-        wide_button("StayHere", 300, "Close", 24, "Interface/StayHere", "#8a7358"),
-        wide_button("NextLevel", 301, "LoadLevel", 23, "Interface/NextLevel", "#6cc24a"),
+        wide_button("StayHere", 300, "Close", 24, "Interface/StayHere", "#ffffff"),
+        wide_button("NextLevel", 301, "LoadLevel", 23, "Interface/NextLevel", "#c8f5b0"),
     ])
     panel = obj("Panel", [
-        rect(anchoredPosition=[0, -2000], sizeDelta=[1500, 1150]),
-        image("panel", PAPER, raycast=True),
+        rect(anchoredPosition=[0, -2000], sizeDelta=[1500, 1000]),
+        image("popup", raycast=True),
         {"type": "AnimatableInterfacePanel", "id": 3, "positionAtZero": [0, -2000],
          "positionAtOne": [0, 0], "animationDuration": 0.6,
          "onPositionAtOne": [{"target": {"ref": 1}, "method": "OnOpened"}],

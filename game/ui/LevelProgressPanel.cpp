@@ -5,23 +5,14 @@
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
 #include "game/interaction/Findable.h"
+#include "game/ui/CanvasHelper.h"
+#include "game/ui/InterfaceTools.h"
 
 namespace game {
 
 namespace {
 void Show(const vl::Ref<vl::GameObject>& go, bool show) {
     if (vl::GameObject* o = go.get()) o->SetActive(show);
-}
-
-// The term's translation with every "%count%" replaced by the number.
-std::string ReplacedCount(const std::string& term, int count) {
-    std::string text = vl::UiText::Get().localization().Get(term);
-    static constexpr std::string_view kSelector = "%count%";
-    const std::string n = std::to_string(count);
-    for (size_t at = text.find(kSelector); at != std::string::npos;
-         at = text.find(kSelector, at + n.size()))
-        text.replace(at, kSelector.size(), n);
-    return text;
 }
 }  // namespace
 
@@ -61,9 +52,15 @@ void LevelProgressPanel::Awake() {
 }
 
 void LevelProgressPanel::OnEnable() {
+    CanvasHelper::OnResolutionOrOrientationChanged.Subscribe(*this,
+                                                             [this] { ShowTheCorrectStuff(); });
     // The entry is brought up to date whenever it comes back (the level may have moved on
     // while it was away); the first time waits for the level's targets in Start.
     if (started_) ShowTheCorrectStuff();
+}
+
+void LevelProgressPanel::OnDisable() {
+    CanvasHelper::OnResolutionOrOrientationChanged.Unsubscribe(*this);
 }
 
 void LevelProgressPanel::Start() {
@@ -174,7 +171,8 @@ void LevelProgressPanel::LoadLevel() {
 
 std::string LevelProgressPanel::ProgressText() const {
     if (progressTerm.empty()) return {};
-    return ReplacedCount(progressTerm, Findable::TargetsLeftForUnlock());
+    return InterfaceTools::GetReplacedText(progressTerm, "%count%",
+                                           std::to_string(Findable::TargetsLeftForUnlock()));
 }
 
 void LevelProgressPanel::SetTerm(std::string term) {

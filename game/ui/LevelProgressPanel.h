@@ -36,6 +36,7 @@ class LevelProgressPanel : public vl::Behaviour {
     void Awake() override;
     void OnEnable() override;
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     void ShowTheCorrectStuff();

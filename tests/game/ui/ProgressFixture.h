@@ -6,6 +6,7 @@
 #include "engine/ui/Ui.h"
 #include "engine/ui/Widgets.h"
 #include "game/core/SaveGame.h"
+#include "game/ui/CanvasHelper.h"
 #include "tests/game/interaction/TapFixture.h"
 
 namespace game::test {
@@ -14,12 +15,16 @@ class ProgressFixture : public TapFixture {
   protected:
     void SetUp() override {
         TapFixture::SetUp();
+        // The 3072 interface whatever the machine's screen.
+        CanvasHelper::ResetStatics();
+        GamePrefs::SetInt(PrefKeys::WantedInterfaceSize, 1);
         vl::UiText::Get().Load(VL_CONTENT_DIR);
         vl::UiText::Get().localization().SetLanguage("en");
     }
     void TearDown() override {
         vl::UiText::Get().localization().SetLanguage("en");
         TapFixture::TearDown();
+        CanvasHelper::ResetStatics();
     }
 
     static constexpr const char* kVoices =
@@ -42,10 +47,16 @@ class ProgressFixture : public TapFixture {
              "sounds":[)" +
                  sounds + "]}]}" + objs + extra +
                  R"(,{"name":"Canvas","components":[{"type":"RectTransform"},{"type":"Canvas"},
-             {"type":"CanvasScaler","referenceSize":3072}],
+             {"type":"CanvasScaler","referenceSize":3072},{"type":"CanvasHelper"}],
              "children":[)" +
                  ui + "]}]}",
              level);
+        // A level the player could open, marked visited as the level manager does.
+        if (LevelManager::HasLevel(level)) {
+            if (!SaveGame::HasLevelSessionData(level)) SaveGame::AddLevelSessionData(level);
+            SaveGame::SetLevelUnlocked(level, true);
+            SaveGame::SetLevelVisited(level, true);
+        }
     }
     static std::string Place(const char* name, const char* templ) {
         return std::string(R"({"template":"templates/)") + templ + R"(","name":")" + name + "\"}";

@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/ui/EventSystem.h"
+#include "game/camera/CameraControls.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/CustomCursor.h"
 #include "game/core/LevelManager.h"
@@ -16,28 +17,16 @@
 #include "game/interaction/InteractionManager.h"
 #include "game/save/GamePrefs.h"
 
-// The panels the focus moves through are built beside this file; each is driven once it is
-// part of the build.
-#if __has_include("game/ui/InGameInterface.h")
+#include "game/ui/AnimatableInterfacePanel.h"
 #include "game/ui/InGameInterface.h"
-#define VL_HAS_INGAME_INTERFACE 1
-#endif
-#if __has_include("game/ui/TargetInfo.h")
-#include "game/ui/TargetInfo.h"
-#define VL_HAS_TARGET_INFO 1
-#endif
-#if __has_include("game/ui/TargetsPanel.h")
-#include "game/ui/TargetsPanel.h"
-#define VL_HAS_TARGETS_PANEL 1
-#endif
-#if __has_include("game/ui/LevelProgressPanel.h")
 #include "game/ui/LevelProgressPanel.h"
-#define VL_HAS_PROGRESS_PANEL 1
-#endif
-#if __has_include("game/ui/LevelProgressPopup.h")
 #include "game/ui/LevelProgressPopup.h"
-#define VL_HAS_PROGRESS_POPUP 1
-#endif
+#include "game/ui/ScrollViewSnappable.h"
+#include "game/ui/TargetInfo.h"
+#include "game/ui/TargetsPanel.h"
+
+// The settings panel and the not-localised popup are built beside this file in parallel;
+// each is driven once it is part of the build.
 #if __has_include("game/ui/NotLocalizedPopup.h")
 #include "game/ui/NotLocalizedPopup.h"
 #define VL_HAS_NOT_LOCALIZED_POPUP 1
@@ -45,14 +34,6 @@
 #if __has_include("game/ui/SettingsPanel.h")
 #include "game/ui/SettingsPanel.h"
 #define VL_HAS_SETTINGS_PANEL 1
-#endif
-#if __has_include("game/ui/ScrollViewSnappable.h")
-#include "game/ui/ScrollViewSnappable.h"
-#define VL_HAS_SCROLLER 1
-#endif
-#if __has_include("game/ui/AnimatableInterfacePanel.h")
-#include "game/ui/AnimatableInterfacePanel.h"
-#define VL_HAS_ANIMATABLE_PANEL 1
 #endif
 
 namespace game {
@@ -100,111 +81,61 @@ struct FocusRules {
 namespace panels {
 
 void PlayButtonSound() {
-#ifdef VL_HAS_INGAME_INTERFACE
     if (InGameInterface* i = InGameInterface::instance.get()) i->PlaySoundButton();
-#endif
 }
 void PlayErrorSound() {
-#ifdef VL_HAS_INGAME_INTERFACE
     if (InGameInterface* i = InGameInterface::instance.get()) i->PlaySoundError();
-#endif
 }
 void CloseSettings() {
-#ifdef VL_HAS_INGAME_INTERFACE
     if (InGameInterface* i = InGameInterface::instance.get()) i->CloseSettings();
-#endif
 }
 bool TargetInfoMayOpen() {
-#ifdef VL_HAS_TARGETS_PANEL
     TargetsPanel* t = TargetsPanel::instance.get();
     return t && t->allowTargetInfoToBeOpened;
-#else
-    return false;
-#endif
 }
 void SnapStripToClosest() {
-#ifdef VL_HAS_TARGETS_PANEL
     if (TargetsPanel* t = TargetsPanel::instance.get()) t->SnapScrollerToClosestActiveRect(true);
-#endif
 }
 void OpenOptions() {
-#ifdef VL_HAS_TARGET_INFO
     if (TargetInfo* t = TargetInfo::instance.get()) t->OpenOptions();
-#endif
 }
 void CloseTargetInfo(bool backToGame) {
-#ifdef VL_HAS_TARGET_INFO
     if (TargetInfo* t = TargetInfo::instance.get()) t->Close(backToGame);
-#else
-    (void)backToGame;
-#endif
 }
 bool TargetInfoClosedAndCanBeOpened() {
-#ifdef VL_HAS_TARGET_INFO
     TargetInfo* t = TargetInfo::instance.get();
     return t && t->IsClosedAndCanBeOpened();
-#else
-    return false;
-#endif
 }
 void OpenTargetInfoForLastRect() {
-#ifdef VL_HAS_TARGET_INFO
     if (TargetInfo* t = TargetInfo::instance.get()) t->OpenForLastRect();
-#endif
 }
 bool TargetInfoShowsOptions() {
-#ifdef VL_HAS_TARGET_INFO
     TargetInfo* t = TargetInfo::instance.get();
     return t && t->openedType == TargetInfo::InfoType::Options;
-#else
-    return false;
-#endif
 }
 bool TargetInfoShowsProgress() {
-#ifdef VL_HAS_TARGET_INFO
     TargetInfo* t = TargetInfo::instance.get();
     return t && t->openedType == TargetInfo::InfoType::Progress;
-#else
-    return false;
-#endif
 }
 vl::RectTransform* TargetInfoOpenedRect() {
-#ifdef VL_HAS_TARGET_INFO
     TargetInfo* t = TargetInfo::instance.get();
     return t ? t->openedRect.get() : nullptr;
-#else
-    return nullptr;
-#endif
 }
 void OpenTargetInfoFor(vl::RectTransform* rect) {
-#ifdef VL_HAS_TARGET_INFO
     if (TargetInfo* t = TargetInfo::instance.get(); t && rect) t->OpenForRect(rect);
-#else
-    (void)rect;
-#endif
 }
 void ShowTheCorrectStuff() {
-#ifdef VL_HAS_PROGRESS_PANEL
     if (LevelProgressPanel* p = LevelProgressPanel::instance.get()) p->ShowTheCorrectStuff();
-#endif
 }
 bool NextAreaUnlocked() {
-#ifdef VL_HAS_PROGRESS_PANEL
     LevelProgressPanel* p = LevelProgressPanel::instance.get();
     return p && p->nextAreaUnlocked;
-#else
-    return false;
-#endif
 }
 void LoadNextArea() {
-#ifdef VL_HAS_PROGRESS_PANEL
     if (LevelProgressPanel* p = LevelProgressPanel::instance.get()) p->LoadLevel();
-#endif
 }
 void CloseProgressPopup() {
-#ifdef VL_HAS_PROGRESS_POPUP
     if (LevelProgressPopup* p = LevelProgressPopup::instance.get()) p->Close();
-#endif
 }
 void CloseNotLocalizedPopup() {
 #ifdef VL_HAS_NOT_LOCALIZED_POPUP
@@ -217,9 +148,7 @@ void CloseNotLocalizedPopup() {
 // ---------------------------------------------------------------- reflection and lifecycle
 
 void InGameControllerInterface::Reflect(vl::TypeBuilder<InGameControllerInterface>& b) {
-#ifdef VL_HAS_SCROLLER
     b.Field("scroller", &InGameControllerInterface::scroller);
-#endif
     b.Field("optionsPanelInScroller", &InGameControllerInterface::optionsPanelInScroller)
         .Field("optionsFirstSelected", &InGameControllerInterface::optionsFirstSelected);
 #ifdef VL_HAS_SETTINGS_PANEL
@@ -228,9 +157,7 @@ void InGameControllerInterface::Reflect(vl::TypeBuilder<InGameControllerInterfac
     b.Field("progressPopupFirstSelected", &InGameControllerInterface::progressPopupFirstSelected)
         .Field("notTranslatedFirstSelected", &InGameControllerInterface::notTranslatedFirstSelected)
         .Field("controlsPanel", &InGameControllerInterface::controlsPanel);
-#ifdef VL_HAS_ANIMATABLE_PANEL
     b.Field("controlHintsAnimatable", &InGameControllerInterface::controlHintsAnimatable);
-#endif
     b.Field("controllerHintsPanel", &InGameControllerInterface::controllerHintsPanel)
         .Field("nintendoSwitchJoyconHintsPanel",
                &InGameControllerInterface::nintendoSwitchJoyconHintsPanel)
@@ -249,13 +176,19 @@ void InGameControllerInterface::Reflect(vl::TypeBuilder<InGameControllerInterfac
         .Method("SetSelectedLevelProgressPopup",
                 &InGameControllerInterface::SetSelectedLevelProgressPopupMember)
         .Method("SetSelectedNotLocalizedPopup",
-                &InGameControllerInterface::SetSelectedNotLocalizedPopupMember);
+                &InGameControllerInterface::SetSelectedNotLocalizedPopupMember)
+        .Method("SetSelectedSettings", &InGameControllerInterface::SetSelectedSettingsMember)
+        .Method("ShowOnScreenControls", &InGameControllerInterface::ShowOnScreenControlsMember)
+        .Method("AnimateOnScreenControls",
+                &InGameControllerInterface::AnimateOnScreenControlsMember)
+        .Method("ShowNextAreaControlsHint",
+                &InGameControllerInterface::ShowNextAreaControlsHintMember);
 }
 
 void InGameControllerInterface::Awake() {
     instance = this;
     registered_ = true;
-    panelSide_ = CameraControls::wantedPanelPosition;
+    panelSide_ = TargetsPanel::GetWantedPanelPosition();
     const vl::PlatformFamily family = vl::Platform::Family();
     SetActive(tvOSHintsPanel, family == vl::PlatformFamily::TvOS);
     SetActive(nintendoSwitchJoyconHintsPanel, family == vl::PlatformFamily::Handheld);
@@ -379,9 +312,7 @@ void InGameControllerInterface::UpdateInterfaceState() {
         // A trigger held when the focus left the drawing lets go.
         if (!r.taps) im->CheckTriggerUp(false);
     }
-#ifdef VL_HAS_SCROLLER
     if (ScrollViewSnappable* s = scroller.get()) s->scrollingEnabled = r.scroll;
-#endif
     SetTerm(tvOSTouchAreaLabel, r.touchArea);
     SetTerm(tvOSMenuButtonLabel, r.menuButton);
 }
@@ -395,41 +326,35 @@ void InGameControllerInterface::ShowOnScreenControls(bool show) {
 void InGameControllerInterface::AnimateOnScreenControls(bool animateIn) {
     InGameControllerInterface* self = instance.get();
     if (!self) return;
-#ifdef VL_HAS_ANIMATABLE_PANEL
     AnimatableInterfacePanel* p = self->controlHintsAnimatable.get();
     if (!p) return;
     if (!animateIn)
         p->AnimateOut();
     else if (p->animatablePosition <= 0.0f)  // only from fully out
         p->AnimateIn();
-#else
-    (void)animateIn;
-#endif
 }
 
 void InGameControllerInterface::UpdateControlHintsPanelPosition(
-    CameraControls::PanelSide position) {
+    TargetsPanel::PanelPosition position) {
     InGameControllerInterface* self = instance.get();
     if (!self) return;
     self->panelSide_ = position;
-#ifdef VL_HAS_ANIMATABLE_PANEL
     AnimatableInterfacePanel* p = self->controlHintsAnimatable.get();
     if (!p) return;
     const LegendPlaces places = LegendPlacesFor(position);
     p->positionAtOne = places.shown;
     p->positionAtZero = places.hidden;
     p->RecalculatePosition();
-#endif
 }
 
 InGameControllerInterface::LegendPlaces InGameControllerInterface::LegendPlacesFor(
-    CameraControls::PanelSide position) {
+    TargetsPanel::PanelPosition position) {
     switch (position) {
-        case CameraControls::PanelSide::Left:
+        case TargetsPanel::PanelPosition::Left:
             return {{-20, 20}, {600, 20}};
-        case CameraControls::PanelSide::Right:
+        case TargetsPanel::PanelPosition::Right:
             return {{-220, 20}, {-220, -600}};
-        case CameraControls::PanelSide::Bottom:
+        case TargetsPanel::PanelPosition::Bottom:
             break;
     }
     return {{-20, 220}, {600, 220}};
@@ -448,9 +373,7 @@ void InGameControllerInterface::ShowNextAreaControlsHint() {
 void InGameControllerInterface::OnInputTypeChange() {
     panels::ShowTheCorrectStuff();
     if (WithController()) {
-#ifdef VL_HAS_SCROLLER
         if (ScrollViewSnappable* s = scroller.get()) s->enableSecondaryControls = true;
-#endif
         const LevelResources* level = LevelResources::instance.get();
         const bool show = GamePrefs::GetInt(PrefKeys::ShowOnScreenControls, 1) == 1 &&
                           !(level && level->noInterface);
@@ -460,26 +383,20 @@ void InGameControllerInterface::OnInputTypeChange() {
             SetSelectedOptions();
         }
         if (panels::TargetInfoShowsProgress()) {
-#ifdef VL_HAS_SCROLLER
             if (ScrollViewSnappable* s = scroller.get())
                 panels::OpenTargetInfoFor(s->GetRectClosestToCenter());
-#endif
         }
         if (inProgressPopup) SetSelectedLevelProgressPopup();
         if (inNotLocalizedPopup) SetSelectedNotLocalizedPopup();
     } else {
-#ifdef VL_HAS_SCROLLER
         if (ScrollViewSnappable* s = scroller.get()) s->enableSecondaryControls = false;
-#endif
         SetActive(controlsPanel, false);
         CustomCursor::SetCursorVisible(true);
         if (inOptions) panels::CloseTargetInfo(true);
     }
     if (vl::RectTransform* opened = panels::TargetInfoOpenedRect()) {
         vl::LayoutRebuilder::ForceRebuildLayoutImmediate(opened);
-#ifdef VL_HAS_SCROLLER
         if (ScrollViewSnappable* s = scroller.get()) s->SetTo(opened);
-#endif
     }
     UpdateInterfaceState();
 }
@@ -524,7 +441,7 @@ void InGameControllerInterface::Update() {
     if (IsTv() && inScroll && a.GetButtonDown(kTap)) ContinueInGame();
     if (a.GetButtonDown(kCancel) && panels::TargetInfoMayOpen()) CancelPressed();
     if (!IsTv() && inGame && panels::TargetInfoClosedAndCanBeOpened()) {
-        const bool side = panelSide_ != CameraControls::PanelSide::Bottom;
+        const bool side = panelSide_ != TargetsPanel::PanelPosition::Bottom;
         const float axis = a.GetAxisRaw(side ? kVerticalSecondary : kHorizontalSecondary);
         if (std::fabs(axis) > kSecondaryThreshold) {
             // A level without targets has only its challenge to hint at, and none once done.

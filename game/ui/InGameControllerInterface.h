@@ -11,7 +11,7 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Widgets.h"
-#include "game/camera/CameraControls.h"
+#include "game/ui/TargetsPanel.h"
 
 namespace game {
 
@@ -61,7 +61,7 @@ class InGameControllerInterface : public vl::Behaviour {
     static void SetSelectedNotLocalizedPopup();
     static void ShowOnScreenControls(bool show);
     static void AnimateOnScreenControls(bool animateIn);
-    static void UpdateControlHintsPanelPosition(CameraControls::PanelSide position);
+    static void UpdateControlHintsPanelPosition(TargetsPanel::PanelPosition position);
     static void ShowNextAreaControlsHint();
 
     // The focus now (Game when no instance is registered).
@@ -71,7 +71,7 @@ class InGameControllerInterface : public vl::Behaviour {
     struct LegendPlaces {
         vl::Vec2 shown, hidden;
     };
-    static LegendPlaces LegendPlacesFor(CameraControls::PanelSide position);
+    static LegendPlaces LegendPlacesFor(TargetsPanel::PanelPosition position);
 
     static void Reflect(vl::TypeBuilder<InGameControllerInterface>& b);
     void Awake() override;
@@ -90,7 +90,11 @@ class InGameControllerInterface : public vl::Behaviour {
     void SetSelectedOptionsMember() { SetSelectedOptions(); }
     void SetSelectedLevelProgressPopupMember() { SetSelectedLevelProgressPopup(); }
     void SetSelectedNotLocalizedPopupMember() { SetSelectedNotLocalizedPopup(); }
-    CameraControls::PanelSide panelSide_ = CameraControls::PanelSide::Bottom;
+    void SetSelectedSettingsMember() { SetSelectedSettings(); }
+    void ShowOnScreenControlsMember(bool show) { ShowOnScreenControls(show); }
+    void AnimateOnScreenControlsMember(bool animateIn) { AnimateOnScreenControls(animateIn); }
+    void ShowNextAreaControlsHintMember() { ShowNextAreaControlsHint(); }
+    TargetsPanel::PanelPosition panelSide_ = TargetsPanel::PanelPosition::Bottom;
     int listener_ = 0;
     bool listening_ = false;
     bool registered_ = false;

@@ -12,6 +12,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Sett.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/TargetInfo.h"
 #include "game/ui/TargetsPanel.h"
@@ -73,11 +74,13 @@ void InGameInterface::OpenSettings() {
     s->SetActive(true);
     if (auto* rt = s->GetComponent<vl::RectTransform>())
         vl::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    InGameControllerInterface::SetSelectedSettings();
     if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
 }
 
 void InGameInterface::CloseSettings() {
     if (vl::GameObject* s = settingsPanel.get()) s->SetActive(false);
+    InGameControllerInterface::ContinueInGame();
     PlaySoundButton();
 }
 
@@ -101,6 +104,7 @@ void InGameInterface::CloseAndHideAllInterface() {
     if (TargetsPanel* panel = TargetsPanel::instance.get())
         if (AnimatableInterfacePanel* slide = panel->animatablePanel.get()) slide->AnimateOut();
     if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
+    InGameControllerInterface::AnimateOnScreenControls(false);
 }
 
 void InGameInterface::Leave(Destination where) {

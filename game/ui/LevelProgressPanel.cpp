@@ -6,6 +6,7 @@
 #include "game/core/SaveGame.h"
 #include "game/interaction/Findable.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/InterfaceTools.h"
 
 namespace game {
@@ -147,6 +148,7 @@ void LevelProgressPanel::ShowLoadLevelButton() {
         SetTerm("Interface/BackToMenu");
     else
         SetTerm("Interface/" + LevelManager::NextLevel() + "-goto");
+    InGameControllerInterface::ShowNextAreaControlsHint();
     const bool controller = ApplicationManager::currentInputType == InputType::Controller;
     if (controller && nextAreaUnlocked) {
         Show(nextAreaButton, false);

@@ -4,6 +4,7 @@
 #include "game/core/LevelManager.h"
 #include "game/scene/LevelTools.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameControllerInterface.h"
 
 namespace game {
 
@@ -137,6 +138,7 @@ void LevelProgressPopup::Close() {
         p->AnimateOut();
     else
         OnClosed();
+    InGameControllerInterface::ContinueInGame();
 }
 
 void LevelProgressPopup::LoadLevel() {
@@ -148,7 +150,9 @@ void LevelProgressPopup::LoadLevel() {
         LevelManager::LoadMenu();
 }
 
-void LevelProgressPopup::OnOpened() {}
+void LevelProgressPopup::OnOpened() {
+    InGameControllerInterface::SetSelectedLevelProgressPopup();
+}
 
 void LevelProgressPopup::OnClosed() {
     // Opened again while it was sliding out: the new opening keeps it.

@@ -259,12 +259,12 @@ TEST_F(ControllerInterfaceTest, TheLegendSlidesInBesideTheStripOnEachSide) {
     EXPECT_EQ(LegendAt(), vl::Vec2(-20, 220));
 
     // The strip moves to the right: the legend keeps its place on the new line.
-    InGameControllerInterface::UpdateControlHintsPanelPosition(CameraControls::PanelSide::Right);
+    InGameControllerInterface::UpdateControlHintsPanelPosition(TargetsPanel::PanelPosition::Right);
     EXPECT_EQ(LegendAt(), vl::Vec2(-220, 20));
     InGameControllerInterface::AnimateOnScreenControls(false);
     Frame({}, 0.6);
     EXPECT_EQ(LegendAt(), vl::Vec2(-220, -600));
-    InGameControllerInterface::UpdateControlHintsPanelPosition(CameraControls::PanelSide::Left);
+    InGameControllerInterface::UpdateControlHintsPanelPosition(TargetsPanel::PanelPosition::Left);
     EXPECT_EQ(LegendAt(), vl::Vec2(600, 20));
     // Asked in again while on its way in, it just carries on (it starts only from fully out).
     InGameControllerInterface::AnimateOnScreenControls(true);
@@ -283,7 +283,7 @@ TEST_F(ControllerInterfaceTest, OperationsWithoutAnInstanceDoNothing) {
     InGameControllerInterface::ContinueInGame();
     InGameControllerInterface::ShowOnScreenControls(true);
     InGameControllerInterface::AnimateOnScreenControls(true);
-    InGameControllerInterface::UpdateControlHintsPanelPosition(CameraControls::PanelSide::Right);
+    InGameControllerInterface::UpdateControlHintsPanelPosition(TargetsPanel::PanelPosition::Right);
     InGameControllerInterface::ShowNextAreaControlsHint();
     EXPECT_EQ(InGameControllerInterface::focus(), Focus::Game);
 }

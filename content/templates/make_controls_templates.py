@@ -166,10 +166,20 @@ def demo_scene():
 
 
 def overlay_links(**refs):
-    """The override a scene places the overlay with: field name -> {"ref": id in that scene}
-    for scroller, optionsPanelInScroller, optionsFirstSelected, settingsPanel,
+    """The override a scene places the overlay with: field name -> an id in that scene (or a
+    whole reference such as {"ref": 7, "in": 3} for a part of a template placed there), for
+    scroller, optionsPanelInScroller, optionsFirstSelected, settingsPanel,
     progressPopupFirstSelected, notTranslatedFirstSelected."""
-    return [{"target": OVERLAY_INTERFACE, "fields": {k: {"ref": v} for k, v in refs.items()}}]
+    fields = {k: v if isinstance(v, dict) else {"ref": v} for k, v in refs.items()}
+    return [{"target": OVERLAY_INTERFACE, "fields": fields}]
+
+
+def scene_objects(overlay_id, **refs):
+    """What a level's interface scene places: the hand cursor and the pad's layer linked to
+    the scene's panels (see overlay_links)."""
+    return [{"template": "templates/CustomCursor.json", "name": "CustomCursor"},
+            {"template": "templates/ControllerOverlay.json", "id": overlay_id,
+             "name": "ControllerOverlay", "overrides": overlay_links(**refs)}]
 
 
 def outputs():

@@ -17,6 +17,9 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 CONTENT = os.path.dirname(HERE)
+sys.path.insert(0, os.path.join(CONTENT, "templates"))
+sys.dont_write_bytecode = True
+import make_controls_templates as controls  # noqa: E402
 SCENE = os.path.join(HERE, "Additive-InGame.json")
 PREVIEW = os.path.join(CONTENT, "templates", "TargetPreview.json")
 ART = "art/interface/interface.svg#"
@@ -197,7 +200,8 @@ def build(ids):
         found.append({"template": "templates/FoundFeedback.json", "name": "FoundFeedback"})
     popup = []
     if template_exists("templates/ProgressPopup.json", "LevelProgressPopup"):
-        popup.append({"template": "templates/ProgressPopup.json", "name": "LevelProgressPopup"})
+        popup.append({"template": "templates/ProgressPopup.json", "id": ids["popup"],
+                      "name": "LevelProgressPopup"})
 
     if template_exists("templates/SettingsPanel.json", "SettingsPanel"):
         settings_obj = {"template": "templates/SettingsPanel.json", "id": settings,
@@ -231,6 +235,13 @@ def build(ids):
              "alignment": "MiddleCenter", "color": TEXT_DARK, "wrap": True,
              "raycastTarget": False}]}]}
 
+    # What the pad's focus moves through (the settings panel once it is the real one).
+    pad_links = {"scroller": scroller, "optionsFirstSelected": ids["btnSettingsObj"]}
+    if template_exists("templates/SettingsPanel.json"):
+        pad_links["settingsPanel"] = settings
+    if popup:
+        pad_links["progressPopupFirstSelected"] = {"ref": ids["popup"], "in": 301}
+
     safe_area = {"name": "SafeArea", "components": [stretch()],
                  "children": [strip_obj, info_obj] + popup + [settings_obj]}
 
@@ -250,7 +261,7 @@ def build(ids):
             {"type": "CanvasScaler", "referenceSize": 2048},
             {"type": "CanvasHelper"}],
          "children": found + [safe_area, demo_obj]},
-    ]
+    ] + controls.scene_objects(ids["controls"], **pad_links)
 
 
 def preview_template():
@@ -272,7 +283,7 @@ def main():
     ids = {k: new_id() for k in [
         "interface", "interfaceComp", "canvas", "canvasComp", "strip", "content", "slide",
         "scroller", "panel", "info", "infoComp", "description", "area", "settings", "demo", "btnSettingsObj",
-        "btnLevelsObj", "btnHideObj", "btnCancelObj"]}
+        "btnLevelsObj", "btnHideObj", "btnCancelObj", "popup", "controls"]}
     # The options buttons are listed by their objects.
     ids["btnSettings"], ids["btnLevels"] = ids["btnSettingsObj"], ids["btnLevelsObj"]
     ids["btnHide"], ids["btnCancel"] = ids["btnHideObj"], ids["btnCancelObj"]

@@ -13,6 +13,7 @@
 #include "game/core/Sett.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/LevelProgressPopup.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/TargetInfo.h"
 #include "game/ui/TargetsPanel.h"
@@ -74,11 +75,13 @@ void InGameInterface::OpenSettings() {
     s->SetActive(true);
     if (auto* rt = s->GetComponent<vl::RectTransform>())
         vl::LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+    InGameControllerInterface::SetSelectedSettings();
     if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
 }
 
 void InGameInterface::CloseSettings() {
     if (vl::GameObject* s = settingsPanel.get()) s->SetActive(false);
+    InGameControllerInterface::ContinueInGame();
     PlaySoundButton();
 }
 
@@ -103,6 +106,7 @@ void InGameInterface::CloseAndHideAllInterface() {
         if (AnimatableInterfacePanel* slide = panel->animatablePanel.get()) slide->AnimateOut();
     if (LevelProgressPopup* popup = LevelProgressPopup::instance.get()) popup->Close();
     if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
+    InGameControllerInterface::AnimateOnScreenControls(false);
 }
 
 void InGameInterface::Leave(Destination where) {

@@ -8,6 +8,7 @@
 #include "game/interaction/Findable.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/InGameInterface.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/InterfaceTools.h"
 #include "game/ui/TargetInfo.h"
 // The controller focus joins when the controller interface is built into the game.
@@ -155,9 +156,7 @@ void LevelProgressPanel::ShowLoadLevelButton() {
         SetTerm("Interface/BackToMenu");
     else
         SetTerm("Interface/" + LevelManager::NextLevel() + "-goto");
-#ifdef VL_HAS_CONTROLLER_INTERFACE
     InGameControllerInterface::ShowNextAreaControlsHint();
-#endif
     const bool controller = ApplicationManager::currentInputType == InputType::Controller;
     if (controller && nextAreaUnlocked) {
         Show(nextAreaButton, false);

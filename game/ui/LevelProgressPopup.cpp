@@ -6,11 +6,7 @@
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/InGameInterface.h"
 #include "game/ui/TargetInfo.h"
-// The controller focus joins when the controller interface is built into the game.
-#if __has_include("game/ui/InGameControllerInterface.h")
 #include "game/ui/InGameControllerInterface.h"
-#define VL_HAS_CONTROLLER_INTERFACE 1
-#endif
 
 namespace game {
 
@@ -145,9 +141,7 @@ void LevelProgressPopup::Close() {
         p->AnimateOut();
     else
         OnClosed();
-#ifdef VL_HAS_CONTROLLER_INTERFACE
     InGameControllerInterface::ContinueInGame();
-#endif
 }
 
 void LevelProgressPopup::LoadLevel() {
@@ -165,9 +159,7 @@ void LevelProgressPopup::LoadLevel() {
 }
 
 void LevelProgressPopup::OnOpened() {
-#ifdef VL_HAS_CONTROLLER_INTERFACE
     InGameControllerInterface::SetSelectedLevelProgressPopup();
-#endif
 }
 
 void LevelProgressPopup::OnClosed() {

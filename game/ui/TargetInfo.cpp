@@ -10,6 +10,7 @@
 #include "game/core/LevelManager.h"
 #include "game/input/Inp.h"
 #include "game/interaction/Findable.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/InterfaceTools.h"
 #include "game/ui/LevelProgressPanel.h"
 
@@ -208,11 +209,15 @@ void TargetInfo::OpenOptions() {
     Show(true);
     Relayout();
     if (TargetsPanel* strip = TargetsPanel::instance.get()) strip->AnimateScrollerToOptions();
+    if (ApplicationManager::currentInputType == InputType::Controller)
+        InGameControllerInterface::SetSelectedOptions();
 }
 
-void TargetInfo::Close(bool /*backToGame*/) {
+void TargetInfo::Close(bool backToGame) {
     openedType = InfoType::None;
     Show(false);
+    if (backToGame && ApplicationManager::currentInputType == InputType::Controller)
+        InGameControllerInterface::ContinueInGame();
 }
 
 void TargetInfo::EnableDescription(bool enable) {

@@ -22,6 +22,7 @@
 #include "game/interaction/Findable.h"
 #include "game/save/GamePrefs.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/InGameInterface.h"
 #include "game/ui/InterfaceTools.h"
 #include "game/ui/TargetInfo.h"
@@ -274,6 +275,7 @@ void TargetsPanel::PositionTargetsPanel(PanelPosition newPosition) {
     if (AnimatableInterfacePanel* slide = animatablePanel.get()) slide->RecalculatePosition();
     if (TargetInfo* info = TargetInfo::instance.get())
         info->AdjustToTargetPanelPosition(newPosition);
+    InGameControllerInterface::UpdateControlHintsPanelPosition(newPosition);
     const float w = bottom ? 250.0f : 150.0f, h = bottom ? 200.0f : 150.0f;
     SetMinSize(content, "Options", w, h);
     SetMinSize(content, "LevelProgress", w, h);
@@ -348,6 +350,7 @@ vl::Routine TargetsPanel::WaitAndShowInterface(float waitTime) {
     const bool finished = Findable::LevelHasTargets() ? Findable::AllFound()
                                                       : SaveGame::GetLevelChallengeCompleted(level);
     if (!finished && entry) OnRectCentered(entry);
+    InGameControllerInterface::AnimateOnScreenControls(true);
 }
 
 void TargetsPanel::Update() {

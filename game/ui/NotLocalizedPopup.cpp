@@ -11,6 +11,7 @@
 #include "game/save/GamePrefs.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/InterfaceCalls.h"
+#include "game/ui/WebPages.h"
 
 namespace game {
 
@@ -77,11 +78,8 @@ bool NotLocalizedPopup::LevelLacksTranslation(std::string& term) {
     return Untranslated(loc, term);
 }
 
-std::string NotLocalizedPopup::HelpPageURL() {
-    const std::string base = Sett::WebPagesBase();
-    if (base.rfind("https://", 0) != 0 || vl::CheckURL(base + kHelpPath) != vl::URLCheck::Ok)
-        return {};
-    return base + kHelpPath;
+std::string NotLocalizedPopup::HelpPageURL(const vl::GameObject* context) {
+    return WebPages::Page(Sett::WebPagesBase(), kHelpPath, context);
 }
 
 void NotLocalizedPopup::OnEnable() {
@@ -105,13 +103,9 @@ vl::Routine NotLocalizedPopup::ShowAfterDelay() {
 }
 
 void NotLocalizedPopup::HelpTranslate() {
-    const std::string url = HelpPageURL();
-    if (url.empty())
-        vl::Log::Warning("The web pages' base \"" + Sett::WebPagesBase() +
-                             "\" is no https address; the translation page is not opened",
-                         gameObject());
-    else
-        vl::OpenURL(url);
+    const std::string url = HelpPageURL(gameObject());
+    // An unusable web base is reported by the page builder.
+    if (!url.empty()) vl::OpenURL(url);
     Close();
 }
 

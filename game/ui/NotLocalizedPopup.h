@@ -37,8 +37,9 @@ class NotLocalizedPopup : public vl::Behaviour {
     // whose description is untranslated, or the level's hint without targets. The term
     // found is written to `term`.
     static bool LevelLacksTranslation(std::string& term);
-    // The translation-help page, or empty when the web base is no https address.
-    static std::string HelpPageURL();
+    // The translation-help page, or empty (logged against `context`) when the web base is no
+    // plain https address.
+    static std::string HelpPageURL(const vl::GameObject* context = nullptr);
 
     // The panel's hidden position for the interface scale in use.
     void RecalculateHiddenPosition();

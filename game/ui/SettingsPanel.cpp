@@ -25,6 +25,7 @@
 #include "game/device/MobileVibrate.h"
 #include "game/save/GamePrefs.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameControllerInterface.h"
 #include "game/ui/InterfaceCalls.h"
 
 namespace game {
@@ -33,7 +34,6 @@ namespace {
 
 constexpr const char* kInGameInterface = "InGameInterface";
 constexpr const char* kLevelSelectionInterface = "LevelSelectionInterface";
-constexpr const char* kControllerInterface = "InGameControllerInterface";
 constexpr const char* kTargetsPanel = "TargetsPanel";
 
 void SetActive(const vl::Ref<vl::GameObject>& go, bool active) {
@@ -553,7 +553,7 @@ void SettingsPanel::ToggleInvertControls() {
 void SettingsPanel::ToggleOnScreenControls() {
     const bool on = !GamePrefs::GetSwitch(PrefKeys::ShowOnScreenControls, 1);
     GamePrefs::SetInt(PrefKeys::ShowOnScreenControls, on ? 1 : 0);
-    InterfaceCalls::Call(kControllerInterface, "ShowOnScreenControls", vl::Arg::Bool(on));
+    if (InGameControllerInterface::isActive()) InGameControllerInterface::ShowOnScreenControls(on);
     UpdateLabels();
     PlayButtonSound();
 }

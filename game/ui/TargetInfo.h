@@ -30,12 +30,13 @@ class TargetInfo : public vl::Behaviour {
     static inline vl::Ref<TargetInfo> instance;
     // Languages whose font has no bold: emphasis is a larger size there. Matched by the
     // language's name or code.
-    static constexpr std::array<std::string_view, 8> asianFonts = {"Chinese (Simplified)",
+    static constexpr std::array<std::string_view, 9> asianFonts = {"Chinese (Simplified)",
                                                                    "Chinese (Traditional)",
                                                                    "Japanese",
                                                                    "Korean",
                                                                    "zh-Hans",
                                                                    "zh-Hant",
+                                                                   "zh-CN",
                                                                    "ja",
                                                                    "ko"};
     static constexpr std::array<std::string_view, 2> rtlLanguages = {"Arabic", "ar"};

@@ -308,7 +308,7 @@ def settings_template():
 
 def demo_scene():
     """A sky and a sun under a camera with post-processing, and the settings panel open on a
-    canvas over them."""
+    canvas over them, as inside a level."""
     return {"objects": [
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
          "components": [{"type": "Camera", "orthographicSize": 5, "backgroundColor": "#8fc8f0"},
@@ -317,6 +317,8 @@ def demo_scene():
          "components": [{"type": "SpriteRenderer", "sprite": "art/demo.png#White",
                          "color": "#f8d040"}]},
         {"name": "ScreenFade", "components": [{"type": "ScreenFade"}]},
+        # Makes the scene a level to the panel: its reset clears and reloads this scene.
+        {"name": "InGameInterface", "components": [{"type": "InGameInterface"}]},
         {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         {"name": "Canvas",
          "components": [rect(), {"type": "Canvas", "sortingLayerName": "Interface"},

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/ui/Widgets.h"
 #include "game/ui/CanvasHelper.h"
 
 namespace game::InterfaceCalls {
@@ -25,6 +26,12 @@ bool Known(std::string_view typeName) {
 bool Call(std::string_view typeName, std::string_view method, const vl::Arg& arg) {
     vl::Component* c = Find(typeName);
     return c && c->SendMessage(method, arg);
+}
+
+vl::Localization& Texts() {
+    vl::UiText& ui = vl::UiText::Get();
+    if (!ui.loaded()) ui.shaper();
+    return ui.localization();
 }
 
 bool ScreenChangesAnnounced() {

@@ -8,7 +8,8 @@
 
 namespace vl {
 class Component;
-}
+class Localization;
+}  // namespace vl
 
 namespace game::InterfaceCalls {
 
@@ -19,6 +20,10 @@ bool Known(std::string_view typeName);
 // Calls the operation on the first such component; false when there is none or it has no
 // such operation.
 bool Call(std::string_view typeName, std::string_view method, const vl::Arg& arg = {});
+
+// The interface's translations, read from the content folder first if no text has asked
+// for them yet.
+vl::Localization& Texts();
 
 // Whether a living canvas helper announces screen changes (a canvas without one does not:
 // its panels then watch the screen themselves).

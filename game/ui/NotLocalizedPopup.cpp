@@ -64,7 +64,7 @@ void NotLocalizedPopup::OnDestroy() {
 }
 
 bool NotLocalizedPopup::LevelLacksTranslation(std::string& term) {
-    const vl::Localization& loc = vl::UiText::Get().localization();
+    const vl::Localization& loc = InterfaceCalls::Texts();
     if (Findable::LevelHasTargets()) {
         for (const TargetRegistry::Entry& e : TargetRegistry::Entries()) {
             vl::Component* owner = e.owner.get();
@@ -89,7 +89,7 @@ void NotLocalizedPopup::OnEnable() {
     if (!LevelLacksTranslation(term)) return;
     // Stored before it shows: the notice must never come twice, whatever happens next.
     GamePrefs::SetInt(PrefKeys::NotLocalizedPopupShown, 1);
-    vl::Log::Info("The language " + vl::UiText::Get().localization().CurrentLanguage().code +
+    vl::Log::Info("The language " + InterfaceCalls::Texts().CurrentLanguage().code +
                       " has no text for " + term + "; the translation notice opens",
                   gameObject());
     SetPanelActive(true);

@@ -53,7 +53,7 @@ bool Controller() {
     return ApplicationManager::currentInputType == InputType::Controller;
 }
 vl::Localization& Loc() {
-    return vl::UiText::Get().localization();
+    return InterfaceCalls::Texts();
 }
 float InverseLerp01(float a, float b, float v) {
     if (!std::isfinite(v) || a == b) return 0;

@@ -48,6 +48,10 @@ class SettingsWindow : public ::testing::Test {
                   << "}\n"
                   << R"({"t":)" << c.t + 0.05 << R"(,"mouse":"up","x":)" << c.x << R"(,"y":)" << c.y
                   << "}\n";
+            // The pointer leaves the panel, so no control shows its hover highlight.
+            if (!clicks.empty())
+                s << R"({"t":)" << clicks.back().t + 0.1 << R"(,"mouse":"move","x":2,"y":2})"
+                  << "\n";
         }
         const fs::path shot = dir_ / "shot.png";
         fs::remove(shot);

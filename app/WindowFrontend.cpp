@@ -45,6 +45,7 @@ class WindowFrontend : public Frontend {
         // Pads: the mapping file in the config folder is read before any pad is opened.
         Input::State().Controllers().Open(Paths::ConfigDir());
         Input::State().SetTouchSupported(Screen::TouchSupported());
+        Screen::SetFullscreenState(window_->Fullscreen());
         UpdateScreen();
         return true;
     }
@@ -101,15 +102,38 @@ class WindowFrontend : public Frontend {
     // Read from the input state, so a scripted F11 or Alt+Enter is the same as a real one, and
     // the event system and the game see these keys too.
     void HandleWindowKeys(World&, const InputState& input) override {
+        ApplyDisplayRequest();
         const bool alt = input.GetKey(SDLK_LALT) || input.GetKey(SDLK_RALT);
         if (!input.GetKeyDown(SDLK_F11) &&
             !(alt && (input.GetKeyDown(SDLK_RETURN) || input.GetKeyDown(SDLK_KP_ENTER))))
             return;
         window_->ToggleFullscreen();
+        FullscreenChanged();
+    }
+
+    void FullscreenChanged() {
+        Screen::SetFullscreenState(window_->Fullscreen());
         Prefs::Instance().SetInt(kPrefFullscreen, window_->Fullscreen() ? 1 : 0);
         Log::Write(LogLevel::Info,
                    std::string("full screen ") + (window_->Fullscreen() ? "on" : "off"), "window");
         UpdateScreen();
+    }
+
+    // What the settings asked for since the last frame.
+    void ApplyDisplayRequest() {
+        Screen::DisplayRequest r;
+        if (!Screen::TakeDisplayRequest(r)) return;
+        if (r.resolutionChanged && window_->SetSize(r.width, r.height)) {
+            Log::Write(LogLevel::Info,
+                       "window size " + std::to_string(r.width) + "x" + std::to_string(r.height),
+                       "window");
+            UpdateScreen();
+        }
+        if (r.fullscreenChanged && r.fullscreen != window_->Fullscreen()) {
+            window_->SetFullscreen(r.fullscreen);
+            FullscreenChanged();
+        }
+        Screen::SetFullscreenState(window_->Fullscreen());
     }
 
     void Render(World&) override {

@@ -20,6 +20,7 @@ python3 "$here/audio/check_loudness.py" >/dev/null
 python3 "$here/levels/build_level.py"
 if [[ -n "$bin" ]]; then
     python3 "$here/make_thumbnails.py" --vorrelund "$bin"
+    python3 "$here/scenes/make_menus.py"   # after the thumbnails: its level buttons show them
     python3 "$here/check_content.py" --vorrelund "$bin"
 else
     echo "build_content: no game binary: thumbnails not redrawn" >&2

@@ -92,6 +92,8 @@ def main():
                {"name": "Demo-Characters", "path": "scenes/demo-characters.json"},
                {"name": "Demo-Depth", "path": "scenes/demo-depth.json"},
                {"name": "Demo-Forest", "path": "scenes/Demo-Forest.json"},
+               {"name": "Demo-Settings", "path": "scenes/demo-settings.json"},
+               {"name": "Demo-Controls", "path": "scenes/demo-controls.json"},
                {"name": "Demo-Interface", "path": "scenes/demo-interface.json"}]
     # The opening scene: the build settings first, so the level manager can read them when
     # it loads the save data.

@@ -140,20 +140,22 @@ std::string_view FontLibrary::NameOf(FontHandle font) const {
     return families_[static_cast<size_t>(i)].name;
 }
 
-int16_t FontLibrary::OpenFace(const std::string& path) {
+int16_t FontLibrary::OpenFace(const std::string& path, int index) {
+    // A face of a collection (.ttc) is known by its file and its index in it.
+    const std::string key = index > 0 ? path + "#" + std::to_string(index) : path;
     for (size_t i = 0; i < faces_.size(); ++i)
-        if (faces_[i]->path == path) return static_cast<int16_t>(i);
+        if (faces_[i]->path == key) return static_cast<int16_t>(i);
     if (!library_) return -1;
     FT_Face ft = nullptr;
-    if (FT_New_Face(library_.get(), path.c_str(), 0, &ft) != 0) {
-        Log::Write(LogLevel::Error, "FreeType cannot open this font file", path);
+    if (FT_New_Face(library_.get(), path.c_str(), index, &ft) != 0) {
+        Log::Write(LogLevel::Error, "FreeType cannot open this font file", key);
         return -1;
     }
     auto face = std::make_unique<Face>();
-    face->path = path;
+    face->path = key;
     face->ft.reset(ft);
     hb_blob_t* blob = hb_blob_create_from_file(path.c_str());
-    hb_face_t* hbFace = hb_face_create(blob, 0);
+    hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
     hb_blob_destroy(blob);
     face->hb.reset(hb_font_create(hbFace));
     hb_face_destroy(hbFace);
@@ -169,18 +171,29 @@ int16_t FontLibrary::OpenFace(const std::string& path) {
 }
 
 int16_t FontLibrary::OpenFirst(const std::vector<std::string>& files) {
-    for (const auto& file : files) {
+    for (const auto& entry : files) {
+        // "NotoSansCJK-Regular.ttc#2": the third face of a collection.
+        std::string file = entry;
+        int index = 0;
+        if (const size_t hash = entry.rfind('#');
+            hash != std::string::npos && hash + 1 < entry.size() && entry.size() - hash <= 3) {
+            const std::string digits = entry.substr(hash + 1);
+            if (digits.find_first_not_of("0123456789") == std::string::npos) {
+                file = entry.substr(0, hash);
+                index = std::stoi(digits);
+            }
+        }
         std::filesystem::path p = file;
         if (p.is_absolute()) {
             std::error_code ec;
-            if (std::filesystem::is_regular_file(p, ec)) return OpenFace(p.string());
+            if (std::filesystem::is_regular_file(p, ec)) return OpenFace(p.string(), index);
             continue;
         }
         for (const auto& dir : searchDirectories_) {
             std::filesystem::path candidate = std::filesystem::path(dir) / p;
             std::error_code ec;
             if (std::filesystem::is_regular_file(candidate, ec)) {
-                int16_t face = OpenFace(candidate.string());
+                int16_t face = OpenFace(candidate.string(), index);
                 if (face >= 0) return face;
             }
         }

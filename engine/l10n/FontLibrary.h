@@ -1,9 +1,10 @@
 #pragma once
 // Fonts by name. fonts.json names each font (a family: "Latin", "Arabic") with candidate
-// files for its regular and bold faces and the fonts to fall back on for scripts it lacks.
-// Files are found at run time in a list of directories, so each distribution's font folders
-// can be added; a font whose files are all missing logs one error and uses the default
-// font instead. FreeType opens and rasterises the faces; HarfBuzz shapes with them.
+// files for its regular and bold faces (a face of a collection as "file.ttc#index") and the fonts
+// to fall back on for scripts it lacks. Files are found at run time in a list of directories, so
+// each distribution's font folders can be added; a font whose files are all missing logs one error
+// and uses the default font instead. FreeType opens and rasterises the faces; HarfBuzz shapes with
+// them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -102,7 +103,7 @@ class FontLibrary {
     void Resolve(int family);
     // First candidate file found in the search directories; -1 when none is.
     int16_t OpenFirst(const std::vector<std::string>& files);
-    int16_t OpenFace(const std::string& path);
+    int16_t OpenFace(const std::string& path, int index);
 
     std::unique_ptr<FT_LibraryRec_, LibraryDeleter> library_;
     std::vector<std::unique_ptr<Face>> faces_;

@@ -249,6 +249,10 @@ const Language& Localization::CurrentLanguage() const {
     return languages_.empty() ? FallbackLanguage() : languages_[current_];
 }
 
+const Language& Localization::DefaultLanguage() const {
+    return languages_.empty() ? FallbackLanguage() : languages_[default_];
+}
+
 const Localization::Table* Localization::TableFor(std::string_view code) const {
     for (size_t i = 0; i < languages_.size(); ++i)
         if (SameCode(languages_[i].code, code)) return &tables_[i];

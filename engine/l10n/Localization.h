@@ -68,6 +68,8 @@ class Localization {
     }
 
     const Language& CurrentLanguage() const;
+    // The language empty texts fall back on (languages.json's "default").
+    const Language& DefaultLanguage() const;
     bool IsRightToLeft() const { return CurrentLanguage().rightToLeft; }
 
     // Looks a term up in the current language. Found: out = the text. Empty: out = the

@@ -18,6 +18,8 @@ struct ScreenState {
     bool dpiIsDefault = true;
     std::optional<ScreenRect> safeArea;
     bool touch = false;
+    bool fullscreen = false;
+    Screen::DisplayRequest request;
 };
 
 ScreenState& State() {
@@ -165,6 +167,37 @@ bool Screen::QueryTouchSupport() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return TouchSupported();
     SetTouchSupported(SDL_GetNumTouchDevices() > 0);
     return TouchSupported();
+}
+
+bool Screen::Fullscreen() {
+    return State().fullscreen;
+}
+
+void Screen::RequestFullscreen(bool on) {
+    auto& s = State();
+    s.fullscreen = on;
+    s.request.fullscreenChanged = true;
+    s.request.fullscreen = on;
+}
+
+void Screen::RequestResolution(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    auto& s = State();
+    s.request.resolutionChanged = true;
+    s.request.width = width;
+    s.request.height = height;
+}
+
+bool Screen::TakeDisplayRequest(DisplayRequest& out) {
+    auto& s = State();
+    if (!s.request.fullscreenChanged && !s.request.resolutionChanged) return false;
+    out = s.request;
+    s.request = {};
+    return true;
+}
+
+void Screen::SetFullscreenState(bool on) {
+    State().fullscreen = on;
 }
 
 void Screen::Reset() {

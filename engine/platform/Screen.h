@@ -68,6 +68,25 @@ class Screen {
     // when SDL video is up; otherwise just the current size (nothing for a 0x0 screen).
     static std::vector<Resolution> Resolutions();
 
+    // Full screen and the window's size are the window front end's; the game asks for a
+    // change here and the front end applies it at the start of the next frame (a headless
+    // run only records it). Fullscreen() is the state asked for last, or the window's own.
+    static bool Fullscreen();
+    static void RequestFullscreen(bool on);
+    // A resolution of the list above, keeping the full-screen state.
+    static void RequestResolution(int width, int height);
+    struct DisplayRequest {
+        bool fullscreenChanged = false;
+        bool fullscreen = false;
+        bool resolutionChanged = false;
+        int width = 0;
+        int height = 0;
+    };
+    // Hands the pending requests to the front end once; false when there are none.
+    static bool TakeDisplayRequest(DisplayRequest& out);
+    // The front end reports the state the window is in.
+    static void SetFullscreenState(bool on);
+
     static bool TouchSupported();
     static void SetTouchSupported(bool supported);
     // Counts SDL's touch devices (SDL video must be up) and stores the answer.

@@ -442,6 +442,28 @@ void BleedEdges(std::uint8_t* px, int w, int h, int stride, int passes) {
     }
 }
 
+// Premultiplied native-endian ARGB of a cairo surface to straight RGBA bytes.
+void StraightRgba(cairo_surface_t* surface, int w, int h, std::vector<std::uint8_t>& out) {
+    cairo_surface_flush(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const std::uint8_t* src = cairo_image_surface_get_data(surface);
+    out.assign(static_cast<std::size_t>(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(src + y * stride);
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t v = row[x];
+            const std::uint32_t a = v >> 24;
+            if (a == 0) continue;
+            std::uint8_t* p = &out[(static_cast<std::size_t>(y) * w + x) * 4];
+            const std::uint32_t r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
+            p[0] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (r * 255 + a / 2) / a));
+            p[1] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (g * 255 + a / 2) / a));
+            p[2] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (b * 255 + a / 2) / a));
+            p[3] = static_cast<std::uint8_t>(a);
+        }
+    }
+}
+
 // Renders some cells of a file into its pages (the pages are already sized). Each call
 // opens its own librsvg handle, so calls for one file can run on different threads; the
 // cells' page areas never overlap.
@@ -481,28 +503,7 @@ void RenderCells(FileJob& job, std::size_t first, std::size_t last) {
         }
         if (err) g_error_free(err);
         cairo_destroy(cr);
-        cairo_surface_flush(surface);
-        // Premultiplied native-endian ARGB to straight RGBA bytes.
-        const int stride = cairo_image_surface_get_stride(surface);
-        const std::uint8_t* src = cairo_image_surface_get_data(surface);
-        block.assign(static_cast<std::size_t>(bw) * bh * 4, 0);
-        for (int y = 0; y < bh; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(src + y * stride);
-            for (int x = 0; x < bw; ++x) {
-                const std::uint32_t v = row[x];
-                const std::uint32_t a = v >> 24;
-                if (a == 0) continue;
-                std::uint8_t* p = &block[(static_cast<std::size_t>(y) * bw + x) * 4];
-                const std::uint32_t r = (v >> 16) & 0xff, g = (v >> 8) & 0xff, b = v & 0xff;
-                p[0] =
-                    static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (r * 255 + a / 2) / a));
-                p[1] =
-                    static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (g * 255 + a / 2) / a));
-                p[2] =
-                    static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (b * 255 + a / 2) / a));
-                p[3] = static_cast<std::uint8_t>(a);
-            }
-        }
+        StraightRgba(surface, bw, bh, block);
         cairo_surface_destroy(surface);
         BleedEdges(block.data(), bw, bh, bw * 4, kPad);
         auto& page = job.pagePixels[static_cast<std::size_t>(c.page)];
@@ -847,6 +848,58 @@ int VectorArt::PruneCache(const std::string& dir, std::uint64_t limitBytes) {
                        " entries used longest ago to stay within its size limit",
                    "VectorArt");
     return removed;
+}
+
+bool VectorArt::RasterizeSprite(const std::string& path, const std::string& id, int width,
+                                int height, std::vector<std::uint8_t>& rgba) {
+    rgba.clear();
+    if (width <= 0 || height <= 0 || width > 4096 || height > 4096) return false;
+    std::string bytes, error;
+    if (!ReadArtFile(path, bytes)) {
+        Log::Write(LogLevel::Warning, "cannot read vector art " + path, "VectorArt");
+        return false;
+    }
+    Handle h = OpenSvg(bytes, error);
+    RsvgRectangle doc{};
+    if (!h || !DocumentBox(h.get(), doc)) {
+        Log::Write(LogLevel::Warning, "vector art " + path + " is no SVG document (" + error + ")",
+                   "VectorArt");
+        return false;
+    }
+    const RsvgRectangle viewport{0, 0, doc.width, doc.height};
+    const std::string ref = "#" + id;
+    RsvgRectangle box = doc;
+    if (!id.empty()) {
+        RsvgRectangle ink{}, logical{};
+        GError* err = nullptr;
+        const bool found = rsvg_handle_get_geometry_for_layer(h.get(), ref.c_str(), &viewport, &ink,
+                                                              &logical, &err);
+        if (err) g_error_free(err);
+        if (!found || !(ink.width > 0 && ink.height > 0)) {
+            Log::Write(LogLevel::Warning,
+                       "vector sprite \"" + id + "\" of " + path + " is missing or draws nothing",
+                       "VectorArt");
+            return false;
+        }
+        box = {ink.x + doc.x, ink.y + doc.y, ink.width, ink.height};
+    }
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return false;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, width / box.width, height / box.height);
+    cairo_translate(cr, doc.x - box.x, doc.y - box.y);
+    GError* err = nullptr;
+    const gboolean ok = id.empty()
+                            ? rsvg_handle_render_document(h.get(), cr, &viewport, &err)
+                            : rsvg_handle_render_layer(h.get(), cr, ref.c_str(), &viewport, &err);
+    if (err) g_error_free(err);
+    cairo_destroy(cr);
+    if (ok) StraightRgba(surface, width, height, rgba);
+    cairo_surface_destroy(surface);
+    return ok;
 }
 
 std::string VectorArt::CacheDir() {

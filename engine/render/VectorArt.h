@@ -77,6 +77,13 @@ class VectorArt {
     static std::shared_ptr<const SpriteSheet> LoadSheet(const std::string& path,
                                                         ArtLoadStats* stats = nullptr);
 
+    // Renders one sprite of a vector file (full path; id "" the whole document) on its own
+    // into width × height straight RGBA pixels, its box stretched over them (images the
+    // engine hands outside the renderer, such as the system cursor). False, with one warning,
+    // for a missing file or sprite.
+    static bool RasterizeSprite(const std::string& path, const std::string& id, int width,
+                                int height, std::vector<std::uint8_t>& rgba);
+
     // The sidecar beside a vector file: "a/b.svg" -> "a/b.art.json".
     static std::string SidecarPathFor(const std::string& svgPath);
     static bool IsVectorPath(std::string_view path);

@@ -152,6 +152,13 @@ bool Window::SetFullscreen(bool on) {
     return true;
 }
 
+bool Window::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    SDL_SetWindowSize(window_, width, height);
+    resized_ = true;
+    return true;
+}
+
 bool Window::Minimized() const {
     if (minimized_) return true;
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0 || DrawableSize().Empty();

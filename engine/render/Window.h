@@ -54,6 +54,8 @@ class Window {
     bool SetFullscreen(bool on);  // desktop fullscreen
     bool ToggleFullscreen() { return SetFullscreen(!fullscreen_); }
     bool Fullscreen() const { return fullscreen_; }
+    // The window's size in screen coordinates; in full screen it takes effect on leaving it.
+    bool SetSize(int width, int height);
     bool Minimized() const;
 
     // Feed every SDL event; keeps the minimised flag and notes size changes.

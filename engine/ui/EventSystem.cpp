@@ -349,6 +349,42 @@ void EventSystem::SetSelectedGameObject(GameObject* go) {
         if (auto* s = go->GetComponent<Selectable>()) s->OnSelect();
 }
 
+// A pointer that stops being read lets go of what it pressed and dragged and ends its hover.
+void EventSystem::Release(Pointer& p) {
+    if (!p.used) return;
+    PointerEvent e;
+    e.pointerId = p.id;
+    e.position = e.pressPosition = p.position;
+    if (p.dragging)
+        if (auto* h = dynamic_cast<PointerHandler*>(p.dragged.get())) h->OnEndDrag(e);
+    if (p.held)
+        if (auto* h = dynamic_cast<PointerHandler*>(p.pressed.get())) h->OnPointerUp(e);
+    if (auto* h = dynamic_cast<PointerHandler*>(p.entered.get())) h->OnPointerExit(e);
+    p = Pointer{};
+}
+
+void EventSystem::SetAcceptMouseInput(bool accept) {
+    if (accept == acceptMouse_) return;
+    acceptMouse_ = accept;
+    InputState& in = Input::State();
+    if (!accept) {
+        for (Pointer& p : pointers_)
+            if (p.used && p.id == -1) Release(p);
+    } else if (in.MousePresent()) {
+        UiSystem::Sync();
+        Pointer& m = PointerFor(-1);
+        Process(m, in.MousePosition(), false, false, false);
+    }
+}
+
+void EventSystem::SetAcceptTouchInput(bool accept) {
+    if (accept == acceptTouch_) return;
+    acceptTouch_ = accept;
+    if (!accept)
+        for (Pointer& p : pointers_)
+            if (p.used && p.id >= 0) Release(p);
+}
+
 template <class Accept>
 Component* EventSystem::FindHandlerWhere(GameObject* go, Accept&& accept) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
@@ -440,7 +476,7 @@ void EventSystem::Update() {
     UiSystem::Sync();
     InputState& in = Input::State();
     for (Pointer& p : pointers_) p.over = false;
-    if (in.MousePresent()) {
+    if (in.MousePresent() && acceptMouse_) {
         Pointer& m = PointerFor(-1);
         Process(m, in.MousePosition(), in.GetMouseButtonDown(0), in.GetMouseButtonUp(0),
                 in.GetMouseButton(0));
@@ -457,7 +493,7 @@ void EventSystem::Update() {
     // Fingers that are gone leave their pointer; the others are processed.
     for (Pointer& p : pointers_) {
         if (!p.used || p.id < 0) continue;
-        if (!in.FindTouch(p.id)) {
+        if (!acceptTouch_ || !in.FindTouch(p.id)) {
             // A drag in progress ends with its finger (a scroll view must not stay held).
             if (p.dragging)
                 if (auto* h = dynamic_cast<PointerHandler*>(p.dragged.get()))
@@ -467,7 +503,7 @@ void EventSystem::Update() {
             p = Pointer{};
         }
     }
-    for (int i = 0; i < in.GetTouchCount(); ++i) {
+    for (int i = 0; acceptTouch_ && i < in.GetTouchCount(); ++i) {
         const Touch& t = in.GetTouch(i);
         Pointer& p = PointerFor(t.fingerId);
         const bool ended = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -69,9 +69,11 @@ class Selectable : public Behaviour, public PointerHandler {
     Transition transition = Transition::ColorTint;
     Ref<Graphic> targetGraphic;  // none: the object's own graphic
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
-    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
-    Color selectedColor{0.96f, 0.96f, 0.96f, 1};
+    // A hover or a selection must be seen at a glance: at least a tenth darker than the
+    // normal tint, and a press darker still.
+    Color highlightedColor{0.82f, 0.82f, 0.82f, 1};
+    Color pressedColor{0.66f, 0.66f, 0.66f, 1};
+    Color selectedColor{0.82f, 0.82f, 0.82f, 1};
     Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
     std::string highlightedSprite, pressedSprite, selectedSprite, disabledSprite;
     NavigationMode navigation = NavigationMode::Automatic;
@@ -178,6 +180,14 @@ class EventSystem : public Behaviour {
     GameObject* currentSelectedGameObject() const { return selected_.get(); }
     void SetSelectedGameObject(GameObject* go);
 
+    // Whether the mouse and the fingers reach the interface (a pad player's stray mouse must
+    // not hover or press anything). Switching the mouse off ends the hover of the control
+    // under it; switching it on again hovers the control under it at once.
+    bool acceptsMouseInput() const { return acceptMouse_; }
+    bool acceptsTouchInput() const { return acceptTouch_; }
+    void SetAcceptMouseInput(bool accept);
+    void SetAcceptTouchInput(bool accept);
+
   private:
     struct Pointer {
         int id = 0;
@@ -189,6 +199,7 @@ class EventSystem : public Behaviour {
         Ref<Component> entered, pressed, dragged;
     };
     Pointer& PointerFor(int id);
+    void Release(Pointer& p);
     void Process(Pointer& p, Vec2 pos, bool down, bool up, bool held);
     void Navigate();
     static Component* FindHandler(GameObject* go);
@@ -203,6 +214,8 @@ class EventSystem : public Behaviour {
     template <class Visit>
     void VisitHits(Vec2 screen, Visit&& visit);
     std::vector<Canvas*> order_;
+    bool acceptMouse_ = true;
+    bool acceptTouch_ = true;
     float lastMoveTime_ = -1;
     int lastDir_ = -1;
     bool repeating_ = false;

@@ -5,6 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Widgets.h"
 
+#include "engine/platform/Prefs.h"
+
 namespace vl {
 
 namespace {
@@ -114,6 +116,12 @@ bool UiText::Load(const std::string& contentDir) {
                    contentDir);
     shaper_ = std::make_unique<UiShaper>(fonts_, atlas_);
     loaded_ = true;
+    // The player's choice is kept in the preference store; without one the desktop's
+    // locale decides.
+    loc_.SetPreferenceWriter([](const std::string& code) {
+        Prefs::Instance().SetString(Localization::kPreferenceKey, code);
+    });
+    if (ok) loc_.ChooseInitialLanguage(Prefs::Instance().GetString(Localization::kPreferenceKey));
     loc_.Subscribe([] {
         for (Canvas* c : UiSystem::Canvases()) c->MarkLayoutDirty();
     });
@@ -162,6 +170,10 @@ void Text::OnEnable() {
     Changed();
     if (!subscription_)
         subscription_ = UiText::Get().localization().Subscribe([this] { Relocalize(); });
+}
+
+Text::~Text() {
+    if (subscription_) UiText::Get().localization().Unsubscribe(subscription_);
 }
 
 void Text::OnDisable() {

@@ -87,6 +87,8 @@ class UiText {
 class Text : public Graphic {
     VL_TYPE(Text, Graphic)
   public:
+    // A world torn down as a whole frees its texts without disabling them first.
+    ~Text() override;
     static void Reflect(TypeBuilder<Text>& b);
     void OnEnable() override;
     void OnDisable() override;

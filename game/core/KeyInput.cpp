@@ -19,4 +19,8 @@ bool KeyInput::GetKeyDown(SDL_Keycode key) {
     return SourceOrGlobal(source_).GetKeyDown(key);
 }
 
+bool KeyInput::GetKeyUp(SDL_Keycode key) {
+    return SourceOrGlobal(source_).GetKeyUp(key);
+}
+
 }  // namespace game

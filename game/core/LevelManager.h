@@ -93,7 +93,8 @@ class LevelManager : public vl::Behaviour {
 
     static inline vl::Ref<LevelManager> instance;
     static inline std::string levelToLoadAfterInBetween;
-    // The in-between screen's request (kept here until that screen exists).
+    // The in-between screen's request; that screen (a higher layer) names it
+    // InBetweenInterface::screenToShow.
     static inline InBetweenScreen screenToShow = InBetweenScreen::None;
 
     // ---- what progression tells the interface (the progress panel and popup, the cursor)

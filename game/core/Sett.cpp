@@ -16,7 +16,9 @@ void Sett::Reflect(vl::TypeBuilder<Sett>& b) {
         .Field("enableLogHandler", &Sett::enableLogHandler)
         .Field("translationBuild", &Sett::translationBuild)
         .Field("eventMode", &Sett::eventMode)
-        .Field("enterpriseInstall", &Sett::enterpriseInstall);
+        .Field("enterpriseInstall", &Sett::enterpriseInstall)
+        .Field("feedbackMailbox", &Sett::feedbackMailbox)
+        .Field("webPagesBase", &Sett::webPagesBase);
 }
 
 void Sett::Awake() {
@@ -42,5 +44,13 @@ void Sett::Update() {
 VL_REGISTER_TYPE(Sett)
 VL_REGISTER_TYPE(Deeplinking)
 VL_REGISTER_TYPE(LogHandler)
+
+std::string Sett::FeedbackMailbox() {
+    return ings ? ings->feedbackMailbox : std::string(kDefaultFeedbackMailbox);
+}
+
+std::string Sett::WebPagesBase() {
+    return ings ? ings->webPagesBase : std::string(kDefaultWebPagesBase);
+}
 
 }  // namespace game

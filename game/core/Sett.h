@@ -5,6 +5,7 @@
 #include <SDL2/SDL_keycode.h>
 
 #include <array>
+#include <string>
 
 #include "engine/core/World.h"
 #include "game/save/TargetSet.h"
@@ -37,6 +38,15 @@ class Sett : public vl::Behaviour {
     bool eventMode = false;
     // An enterprise (in-house) install: no store to rate the game in, so never ask.
     bool enterpriseInstall = false;
+    // Where players' reports go: the mailbox of mail drafts and the https base of the makers'
+    // web pages (a fixed path is appended; nothing a player typed ever is).
+    std::string feedbackMailbox = kDefaultFeedbackMailbox;
+    std::string webPagesBase = kDefaultWebPagesBase;
+    static constexpr const char* kDefaultFeedbackMailbox = "feedback@vorrelund.org";
+    static constexpr const char* kDefaultWebPagesBase = "https://vorrelund.org";
+    // The values of the living settings, or the defaults without them.
+    static std::string FeedbackMailbox();
+    static std::string WebPagesBase();
 
     static void Reflect(vl::TypeBuilder<Sett>& b);
     void Awake() override;

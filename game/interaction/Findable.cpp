@@ -91,7 +91,12 @@ bool Findable::TriggerQuickTap() {
         return true;
     }
     SetWasFound(true);
-    onShowFoundFeedback.Publish(*this);
+    // The found circle plays the voice; without an interface to show one, the voice is
+    // played here so the first find is never silent.
+    if (onShowFoundFeedback.HasSubscribers())
+        onShowFoundFeedback.Publish(*this);
+    else if (!foundSound.name.empty())
+        SoundManager::PlayInterfaceSound(foundSound);
     onScrollTargetsPanelTo.Publish(*this);
     LevelManager::TargetFound(LevelName());
     return true;

@@ -36,6 +36,8 @@ class Findable : public TriggerBehaviour {
     Sound foundSound{"Hallo", false};
     std::string characterAnimationInInterface;
     std::vector<vl::Ref<vl::Component>> componentsToRemoveInInterface;
+    // The target's entry in the targets strip, set by the strip when it makes one.
+    vl::Ref<vl::Component> interfacePreview;
     // The box collider taken at creation.
     vl::Ref<vl::BoxCollider2D> boxColliderRef;
     vl::BoxCollider2D* boxCollider() const { return boxColliderRef.get(); }

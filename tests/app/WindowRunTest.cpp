@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -290,6 +291,45 @@ TEST_F(WindowRun, InterfaceDemoCentresTheTappedCard) {
     EXPECT_FALSE(inkNear(640, 635));
     const Rgb below = PixelAt(surface_, 640, 650);
     EXPECT_GT(below.b, below.r) << "the sky shows where the strip was";
+}
+
+// With a pad the centred pointer and the control legend show; with the mouse neither does.
+TEST_F(WindowRun, APadBringsTheCentredPointerAndTheLegend) {
+    auto dark = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 110; };
+    Capture("Demo-Controls", " --frames 20 --fixed-dt 0.0166667");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The legend's panel reaches from x 967 to 1267 and up from y 582 (canvas scale 0.625).
+    const Rgb legendCorner = PixelAt(surface_, 1255, 575);
+    EXPECT_FALSE(dark(legendCorner)) << "no legend with the mouse";
+    for (int x = 629; x <= 645; ++x)
+        EXPECT_FALSE(dark(PixelAt(surface_, x, 372))) << "no pointer with the mouse";
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+
+    const fs::path script =
+        fs::temp_directory_path() / ("vl-pad-" + std::to_string(::getpid()) + ".jsonl");
+    std::ofstream(script) << "{\"t\":0.05,\"pad\":\"down\",\"button\":\"x\"}\n"
+                             "{\"t\":0.1,\"pad\":\"up\",\"button\":\"x\"}\n";
+    Capture("Demo-Controls", " --frames 20 --fixed-dt 0.0166667 --input " + script.string());
+    fs::remove(script);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(dark(PixelAt(surface_, 1255, 575))) << "the legend's panel";
+    EXPECT_TRUE(dark(PixelAt(surface_, 975, 450))) << "the legend's panel, left part";
+    // The pointer: the hand's fingertip on the middle of the screen, a white finger below it
+    // with a dark outline on its left.
+    const Rgb finger = PixelAt(surface_, 641, 372);
+    EXPECT_GT(finger.r + finger.g + finger.b, 3 * 235);
+    bool outline = false;
+    for (int x = 629; x <= 638; ++x) outline = outline || dark(PixelAt(surface_, x, 372));
+    EXPECT_TRUE(outline) << "the hand's outline";
+    // Some glyph or label in the legend: white pixels inside the dark panel.
+    int light = 0;
+    for (int y = 330; y < 570; y += 3)
+        for (int x = 985; x < 1250; x += 3) {
+            const Rgb c = PixelAt(surface_, x, y);
+            if (c.r > 200 && c.g > 200 && c.b > 200) ++light;
+        }
+    EXPECT_GT(light, 100) << "the legend's glyphs and texts";
 }
 
 }  // namespace

@@ -59,7 +59,11 @@ class LevelBuilder(unittest.TestCase):
     def build(self, **over):
         values = {"KIND": '"rock"', "SOUND": '"Pop"', "TARGET": '"Rock"',
                   "TEXT": '{"en": ["Frog", "On the [rock]"], "de": ["Frosch", "Auf dem [Stein]"],'
-                          ' "nl": ["Kikker", "Op de [steen]"], "ar": ["ضفدع", "على [الصخرة]"]}'}
+                          ' "fr": ["Grenouille", "Sur le [rocher]"], "es": ["Rana", "En la [roca]"],'
+                          ' "nl": ["Kikker", "Op de [steen]"], "it": ["Rana", "Sulla [roccia]"],'
+                          ' "pt-BR": ["Sapo", "Na [pedra]"], "ja": ["カエル", "[岩]の上"],'
+                          ' "zh-CN": ["青蛙", "在[石头]上"], "ko": ["개구리", "[바위] 위"],'
+                          ' "ar": ["ضفدع", "على [الصخرة]"]}'}
         values.update(over)
         text = MINIMAL
         for k, v in values.items():

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -222,8 +222,8 @@ TEST(LocalizationReload, ReadsEditedTablesAndKeepsTheLanguage) {
 
 // Terms may also live in area files under <code>/; a term two files give keeps the first text.
 TEST(LocalizationLoad, AreaFilesAddTermsAndDuplicatesKeepTheFirst) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("vl-l10n-areas-" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("vl-l10n-areas-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir / "en");
     auto write = [&](const std::filesystem::path& p, const char* text) {
         std::ofstream(dir / p) << text;
@@ -261,14 +261,24 @@ TEST(LocalizationContent, EveryLanguageCoversTheEnglishTermsAndHasAFont) {
         }
     }
 
-    for (const char* code : {"en", "de", "nl", "ar"}) {
-        const Language* lang = loc.FindLanguage(code);
-        ASSERT_NE(lang, nullptr) << code;
-        EXPECT_TRUE(fonts["fonts"].contains(lang->font)) << code << " font " << lang->font;
+    // The eleven languages the game ships, each complete.
+    const std::set<std::string> shipped = {"en",    "de", "fr",    "es", "nl", "it",
+                                           "pt-BR", "ja", "zh-CN", "ko", "ar"};
+    std::set<std::string> listed;
+    for (const Language& lang : loc.Languages()) listed.insert(lang.code);
+    EXPECT_EQ(listed, shipped);
+    for (const Language& lang : loc.Languages()) {
+        const std::string& code = lang.code;
+        EXPECT_TRUE(fonts["fonts"].contains(lang.font)) << code << " font " << lang.font;
         for (auto it = english.begin(); it != english.end(); ++it) {
             std::string out;
             EXPECT_EQ(loc.TranslateIn(code, it.key(), out), TranslateResult::Found)
                 << code << ": " << it.key();
+            // Placeholders and emphasis survive translation.
+            const std::string en = it.value().get<std::string>();
+            for (const char* mark : {"%count%", "[", "]"})
+                EXPECT_EQ(en.find(mark) == std::string::npos, out.find(mark) == std::string::npos)
+                    << code << ": " << it.key() << " " << mark;
         }
     }
     EXPECT_TRUE(loc.FindLanguage("ar")->rightToLeft);

@@ -1,9 +1,10 @@
-// A rectangle mask clips in real pixels: Mesa's software rasteriser under SDL's offscreen
-// video driver.
+// Interface widgets in real pixels (Mesa's software rasteriser under SDL's offscreen video
+// driver): a rectangle mask clips, a hovered button is seen to change.
 #include <gtest/gtest.h>
 
 #include "engine/render/GlLeakRules.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/platform/Screen.h"
@@ -102,6 +103,45 @@ TEST_F(MaskPixels, MaskClipsItsChildrenAndNestedMasksIntersect) {
     EXPECT_TRUE(White(30, 15));
     EXPECT_TRUE(White(69, 50));
     EXPECT_EQ(target_->ReadPixel(80, 75), 0x00FF00FFu) << "the whole level sprite shows";
+}
+
+// Relative luminance of an RGBA pixel (sRGB decoded, Rec. 709 weights).
+double Luminance(std::uint32_t rgba) {
+    auto lin = [](std::uint32_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(rgba >> 24) + 0.7152 * lin((rgba >> 16) & 0xff) +
+           0.0722 * lin((rgba >> 8) & 0xff);
+}
+
+// A hover (and a selection, what a pad shows) must be seen at a glance: at least a tenth of
+// the luminance, on a white button and on a coloured one, with the default transition colours.
+TEST_F(MaskPixels, AHoveredOrSelectedButtonChangesItsLuminanceByATenthOrMore) {
+    Load(R"({"objects": [{"name": "ES", "components": [{"type": "EventSystem"}]},
+      {"name": "C", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+        {"name": "White", "components": [{"type": "RectTransform", "anchoredPosition": [-50, 0],
+           "sizeDelta": [60, 60]}, {"type": "Image"}, {"type": "Button"}]},
+        {"name": "Blue", "components": [{"type": "RectTransform", "anchoredPosition": [50, 0],
+           "sizeDelta": [60, 60]}, {"type": "Image", "color": "#3a6ea5"}, {"type": "Button"}]}]}]})");
+    Step();
+    Render();
+    const double white = Luminance(target_->ReadPixel(50, 50));
+    const double blue = Luminance(target_->ReadPixel(150, 50));
+    ASSERT_GT(white, 0.9);
+    PointerEvent e;
+    Find("C/White")->GetComponent<Button>()->OnPointerEnter(e);
+    Find("C/Blue")->GetComponent<Button>()->OnPointerEnter(e);
+    Render();
+    EXPECT_LE(Luminance(target_->ReadPixel(50, 50)), white * 0.9);
+    EXPECT_LE(Luminance(target_->ReadPixel(150, 50)), blue * 0.9);
+
+    Find("C/White")->GetComponent<Button>()->OnPointerExit(e);
+    Render();
+    EXPECT_NEAR(Luminance(target_->ReadPixel(50, 50)), white, 1e-6) << "the hover ends";
+    EventSystem::current->SetSelectedGameObject(Find("C/White"));
+    Render();
+    EXPECT_LE(Luminance(target_->ReadPixel(50, 50)), white * 0.9) << "a pad's selection shows";
 }
 
 }  // namespace

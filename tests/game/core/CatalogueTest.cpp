@@ -181,37 +181,6 @@ TEST_F(Catalogue, CompletingTheLastLevelOfTheSetPassesThroughTheInBetweenScreen)
 namespace game::test {
 namespace {
 
-// Once the whole set is complete every later scene change would divert through the in-between
-// scene; the placeholder there clears the request and leads on, so play goes on normally.
-TEST_F(Catalogue, TheInBetweenPlaceholderLeadsOnAndClearsTheRequest) {
-    WriteContent();
-    WriteFile("scenes/Menu-InBetween.json",
-              R"({"objects":[{"name":"Fade","components":[{"type":"ScreenFade"}]},)"
-              R"({"name":"InBetween","components":[{"type":"InBetweenPlaceholder"}]}]})");
-    SaveGame::ForceAllFoundUntilLevel("FactoryPuzzle");
-    SaveGame::SetLastLevel("FactoryPuzzle");
-    SaveGame::SaveAllData();
-    SaveGame::DropInstance();
-    Boot();
-    ASSERT_TRUE(StepUntilScene("FactoryPuzzle"));
-    LevelManager::DetermineProgress(false, true);  // the set is complete: the screen is asked
-    ASSERT_EQ(LevelManager::screenToShow, InBetweenScreen::GameCompleted);
-    LevelManager::LoadNextLevel(0);
-    ASSERT_TRUE(StepUntilScene("Menu-InBetween"));
-    ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));
-    EXPECT_EQ(LevelManager::screenToShow, InBetweenScreen::None);
-    EXPECT_TRUE(LevelManager::levelToLoadAfterInBetween.empty());
-    LevelManager::LoadLevel("Jungle", 0);
-    ASSERT_TRUE(StepUntilScene("Jungle"));
-    EXPECT_EQ(log->Count(vl::LogLevel::Error), 0) << log->Dump();
-}
-
-}  // namespace
-}  // namespace game::test
-
-namespace game::test {
-namespace {
-
 // Leaving the rating level on an iPhone build asks for the rate screen once per version, but
 // never on an enterprise install, which has no store to rate in.
 TEST_F(Catalogue, TheRateScreenIsAskedOnlyOutsideEnterpriseInstalls) {

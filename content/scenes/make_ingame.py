@@ -217,7 +217,7 @@ def build(ids):
              "raycastTarget": False}]}]}
 
     safe_area = {"name": "SafeArea", "components": [stretch()],
-                 "children": found + [strip_obj, info_obj] + popup + [settings_obj]}
+                 "children": [strip_obj, info_obj] + found + popup + [settings_obj]}
 
     sounds = ["audio/sounds/%s.wav" % n for n in INTERFACE_SOUNDS]
     return [

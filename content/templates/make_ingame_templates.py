@@ -116,9 +116,9 @@ def progress_panel():
     """The strip's progress entry: the count (or the challenge hint) until the next level
     is open, then the next-area button."""
     count = obj("Targets", [stretch()], [
-        obj("Lock", [rect(anchoredPosition=[0, 45], sizeDelta=[80, 80]), image("lock")]),
-        obj("Count", [rect(anchoredPosition=[0, -45], sizeDelta=[220, 110]),
-                      text(96, txt="0", cid=11)], oid=110),
+        obj("Lock", [rect(anchoredPosition=[0, 44], sizeDelta=[64, 64]), image("lock")]),
+        obj("Count", [rect(anchoredPosition=[0, -26], sizeDelta=[180, 96]),
+                      text(84, txt="0", cid=11)], oid=110),
     ], oid=101)
     challenge = obj("Challenge", [stretch()], [
         obj("Mark", [rect(sizeDelta=[120, 120]), text(110, txt="?")])], oid=102, active=False)

@@ -12,6 +12,7 @@
 #include "game/core/LevelManager.h"
 #include "game/core/Sett.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/LevelProgressPopup.h"
 #include "game/ui/ScreenFade.h"
 #include "game/ui/TargetInfo.h"
 #include "game/ui/TargetsPanel.h"
@@ -100,6 +101,7 @@ void InGameInterface::PlayAnySound(std::string soundGroupName) {
 void InGameInterface::CloseAndHideAllInterface() {
     if (TargetsPanel* panel = TargetsPanel::instance.get())
         if (AnimatableInterfacePanel* slide = panel->animatablePanel.get()) slide->AnimateOut();
+    if (LevelProgressPopup* popup = LevelProgressPopup::instance.get()) popup->Close();
     if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
 }
 

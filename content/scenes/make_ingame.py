@@ -49,8 +49,22 @@ def stretch(**kw):
     return rect(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], **kw)
 
 
-def template_exists(rel):
-    return os.path.exists(os.path.join(CONTENT, rel))
+def template_exists(rel, component=None):
+    """Whether the template file is there and, when `component` is named, the game registers
+    that component type (a template whose type the game lacks would only load with warnings)."""
+    if not os.path.exists(os.path.join(CONTENT, rel)):
+        return False
+    if component is None:
+        return True
+    game = os.path.join(os.path.dirname(CONTENT), "game")
+    needle = "VL_REGISTER_TYPE(%s)" % component
+    for root, _, files in os.walk(game):
+        for name in files:
+            if name.endswith(".cpp"):
+                with open(os.path.join(root, name), encoding="utf-8") as f:
+                    if needle in f.read():
+                        return True
+    return False
 
 
 def call(target, method, arg=None):
@@ -99,7 +113,7 @@ def build(ids):
             rect(sizeDelta=[130, 130]),
             {"type": "Image", "sprite": ART + "IconOptions", "raycastTarget": False}]}]}
 
-    if template_exists("templates/ProgressPanel.json"):
+    if template_exists("templates/ProgressPanel.json", "LevelProgressPanel"):
         progress_entry = {"template": "templates/ProgressPanel.json", "name": "LevelProgress"}
     else:
         # Until the progress panel exists the entry only keeps the strip's shape.
@@ -177,14 +191,16 @@ def build(ids):
                             [call(interface, "PlaySoundButton"), call(info, "Close", True)],
                             ids["btnCancelObj"])]}]}
 
+    # The found circles draw above the strip and the target info and below the popup; they
+    # keep to the target's place on the whole screen from inside the safe area.
     found = []
-    if template_exists("templates/FoundCircle.json"):
-        found.append({"template": "templates/FoundCircle.json", "name": "FoundCircles"})
+    if template_exists("templates/FoundFeedback.json", "FoundFeedback"):
+        found.append({"template": "templates/FoundFeedback.json", "name": "FoundFeedback"})
     popup = []
-    if template_exists("templates/ProgressPopup.json"):
+    if template_exists("templates/ProgressPopup.json", "LevelProgressPopup"):
         popup.append({"template": "templates/ProgressPopup.json", "name": "LevelProgressPopup"})
 
-    if template_exists("templates/SettingsPanel.json"):
+    if template_exists("templates/SettingsPanel.json", "SettingsPanel"):
         settings_obj = {"template": "templates/SettingsPanel.json", "id": settings,
                         "name": "SettingsPanel"}
     else:

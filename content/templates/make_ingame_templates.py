@@ -1,9 +1,8 @@
 #!/usr/bin/env python3
 """Writes the in-game interface's templates of the find and of the progress:
-  templates/FoundCircle.json     the found circles' maker (with the development target markers):
-                                 the one to place, on the canvas itself (circles are placed
-                                 relative to the whole screen, not to its safe area)
-  templates/OneFoundCircle.json  one found circle, made by it for each find
+  templates/FoundFeedback.json   the found circles' maker (with the development target markers):
+                                 the one to place in the interface scene
+  templates/FoundCircle.json     one found circle, made by it for each find
   templates/FindableMarker.json  one development marker on a target
   templates/ProgressPanel.json   the progress entry of the targets strip ("LevelProgress")
   templates/ProgressPopup.json   the popup after an unlocking or completing find
@@ -80,7 +79,7 @@ def obj(name, components, children=None, oid=None, active=True):
 def found_feedback():
     return {"objects": [obj("FoundFeedback", [
         stretch(),
-        {"type": "FoundFeedback", "foundCircleTemplate": "templates/OneFoundCircle.json"},
+        {"type": "FoundFeedback", "foundCircleTemplate": "templates/FoundCircle.json"},
         {"type": "FindableIndicator", "indicator": "templates/FindableMarker.json"}])]}
 
 
@@ -205,8 +204,8 @@ def progress_popup():
 
 def outputs():
     files = {
-        "FoundCircle.json": found_feedback(),
-        "OneFoundCircle.json": found_circle(),
+        "FoundFeedback.json": found_feedback(),
+        "FoundCircle.json": found_circle(),
         "FindableMarker.json": findable_marker(),
         "ProgressPanel.json": progress_panel(),
         "ProgressPopup.json": progress_popup(),

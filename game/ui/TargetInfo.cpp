@@ -11,10 +11,7 @@
 #include "game/input/Inp.h"
 #include "game/interaction/Findable.h"
 #include "game/ui/InterfaceTools.h"
-#if __has_include("game/ui/LevelProgressPanel.h")
 #include "game/ui/LevelProgressPanel.h"
-#define VL_HAS_PROGRESS_PANEL 1
-#endif
 
 namespace game {
 
@@ -174,10 +171,8 @@ void TargetInfo::OpenForRect(vl::RectTransform* rect) {
     openedRect = rect;
     if (TargetPreview* preview = rect->GetComponent<TargetPreview>())
         OpenForTargetPreview(*preview);
-#ifdef VL_HAS_PROGRESS_PANEL
     else if (LevelProgressPanel* progress = rect->GetComponent<LevelProgressPanel>())
         OpenForProgressPanel(*progress);
-#endif
     else
         OpenOptions();
 }
@@ -194,7 +189,6 @@ void TargetInfo::OpenForTargetPreview(TargetPreview& preview) {
                                   lang.rightToLeft, f ? f->ObjectName() : std::string()));
 }
 
-#ifdef VL_HAS_PROGRESS_PANEL
 void TargetInfo::OpenForProgressPanel(LevelProgressPanel& progressPanel) {
     openedType = InfoType::Progress;
     EnableDescription(true);
@@ -207,7 +201,6 @@ void TargetInfo::OpenForProgressPanel(LevelProgressPanel& progressPanel) {
     else
         SetDescription(Loc().Get(descriptionTerm));
 }
-#endif
 
 void TargetInfo::OpenOptions() {
     openedType = InfoType::Options;

@@ -246,4 +246,37 @@ TEST_F(WindowRun, ScriptedF11AndAltEnterToggleFullScreen) {
     EXPECT_LT(on, off);
 }
 
+// The interface demo at 1280x720 (4096 canvas units across): the strip's first card sits in
+// the middle with its icon; a quick tap on the third card glides the strip until that card
+// is in the middle, which puts the first card's icon two cards (238 pixels) to the left.
+TEST_F(WindowRun, InterfaceDemoCentresTheTappedCard) {
+    auto inkNear = [this](int cx, int cy) {
+        for (int y = cy - 12; y <= cy + 12; ++y)
+            for (int x = cx - 12; x <= cx + 12; ++x) {
+                const Rgb p = PixelAt(surface_, x, y);
+                if (p.r + p.g + p.b < 200) return true;
+            }
+        return false;
+    };
+    Capture("Demo-Interface", " --frames 5");
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(inkNear(640, 635));
+    EXPECT_FALSE(inkNear(402, 635));
+    const Rgb sky = PixelAt(surface_, 640, 420);
+    EXPECT_GT(sky.b, sky.r);
+
+    std::string tmpl = (fs::temp_directory_path() / "vl-tap-XXXXXX").string();
+    const fs::path scriptDir = mkdtemp(tmpl.data());
+    const fs::path script = scriptDir / "tap.jsonl";
+    std::ofstream(script) << "{\"t\":0.3,\"mouse\":\"down\",\"x\":877,\"y\":648}\n"
+                             "{\"t\":0.35,\"mouse\":\"up\",\"x\":877,\"y\":648}\n";
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    fs::remove_all(dir_);
+    Capture("Demo-Interface", " --seconds 1.2 --input " + script.string());
+    fs::remove_all(scriptDir);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_TRUE(inkNear(402, 635));
+}
+
 }  // namespace

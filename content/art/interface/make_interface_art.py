@@ -153,10 +153,12 @@ def levels():
 
 def hide_interface():
     # An eye with a slash through it.
-    eye = (f'<path d="M-56 0 Q0 -50 56 0 Q0 50 -56 0 Z" fill="{INK}"/>'
-           f'<circle cx="0" cy="0" r="17" fill="{CREAM}"/>')
-    slash = (f'<rect x="-66" y="-8" width="132" height="16" rx="6" fill="{INK}" '
-             f'stroke="{CREAM}" stroke-width="8" transform="rotate(45)"/>')
+    eye = (f'<path d="M-60 0 Q0 -62 60 0 Q0 62 -60 0 Z" fill="{INK}"/>'
+           f'<circle cx="0" cy="0" r="20" fill="{CREAM}"/>'
+           f'<circle cx="0" cy="0" r="9" fill="{INK}"/>')
+    slash = (f'<rect x="-64" y="-7" width="128" height="14" rx="6" fill="{INK}" '
+             f'stroke="{CREAM}" stroke-width="10" paint-order="stroke" '
+             'transform="rotate(40)"/>')
     return box(ICON, ICON) + eye + slash
 
 

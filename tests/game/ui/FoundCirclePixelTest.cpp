@@ -87,7 +87,7 @@ TEST_F(FoundCirclePixels, AnOpenCircleShowsTheRingAndTheNamePlate) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         Screen(w, h);
         SaveGame::ResetLevel("JungleTutorial", Findable::Set::One);
-        Level("JungleTutorial", 1, Place("FoundFeedback", "FoundCircle.json"),
+        Level("JungleTutorial", 1, Place("FoundFeedback", "FoundFeedback.json"),
               R"(,{"name":"Ground","position":[0,0,1],"scale":[40,40,1],"components":[
                  {"type":"SpriteRenderer","sprite":"art/demo.png#White",
                   "color":[0.35,0.6,0.3,1],"sortingOrder":-10}]})");

@@ -16,7 +16,7 @@ namespace {
 class FoundCircles : public ProgressFixture {
   protected:
     void Level(int targets, const std::string& extra = "", const std::string& sounds = kVoices) {
-        ProgressFixture::Level("Farm", targets, Place("FoundFeedback", "FoundCircle.json"), extra,
+        ProgressFixture::Level("Farm", targets, Place("FoundFeedback", "FoundFeedback.json"), extra,
                                sounds);
         Step();
     }
@@ -111,7 +111,7 @@ TEST_F(FoundCircles, StaysOverTheTargetWhileTheCameraPansAndZooms) {
         R"({"name":"SafeArea","components":[{"type":"RectTransform","anchorMin":[0,0],)"
         R"("anchorMax":[1,1],"anchoredPosition":[150,-40],"sizeDelta":[-300,-80]}],)"
         R"("children":[)" +
-            Place("FoundFeedback", "FoundCircle.json") + "]}");
+            Place("FoundFeedback", "FoundFeedback.json") + "]}");
     Step();
     Tap(-2, 0);
     ASSERT_EQ(Circles().size(), 1u);

@@ -4,10 +4,13 @@
 
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/render/RenderComponents.h"
 #include "game/interaction/Findable.h"
 #include "game/interaction/MoveSimple.h"
+#include "game/scene/Character.h"
 #include "game/ui/InterfaceTools.h"
+#include "tests/game/scene/CharacterScene.h"
 #include "tests/game/ui/UiFixture.h"
 
 namespace game::test {
@@ -110,6 +113,47 @@ TEST_F(InterfaceToolsTest, NothingToCopyGivesNone) {
     EXPECT_EQ(
         InterfaceTools::CreateInterfaceFindable(Get<vl::RectTransform>("UI/Slot"), nullptr, false),
         nullptr);
+}
+
+// A figure's copy moves in step with it (same state, same point in it) unless the strip asks
+// for its own interface animation; as one sorting group it sits above the canvas.
+TEST_F(InterfaceToolsTest, FigureCopyMovesInStepOrPlaysItsInterfaceAnimation) {
+    const std::string states = R"({"name":"Idle","clip":"anim/character/idle.json"},)"
+                               R"({"name":"Wave","clip":"anim/character/wave.json"})";
+    Load(R"({"objects":[)" +
+         CharacterJson(10, "Guy", 0, 0, "",
+                       R"({"type":"BoxCollider2D","size":[1,2],"offset":[0,1]},)"
+                       R"({"type":"Findable","characterAnimationInInterface":"Idle"})",
+                       states) +
+         R"(,{"name":"UI","components":[{"type":"RectTransform"},
+              {"type":"Canvas","sortingOrder":3}],"children":[
+           {"name":"A","components":[{"type":"RectTransform"}]},
+           {"name":"B","components":[{"type":"RectTransform"}]}]}]})");
+    Frame();
+    auto* guy = Get<Character>("Guy");
+    guy->PlayAnimation("Wave", 0.3f);
+    for (int i = 0; i < 10; ++i) Frame();
+    auto* target = Get<Findable>("Guy");
+    vl::GameObject* inStep =
+        InterfaceTools::CreateInterfaceFindable(Get<vl::RectTransform>("UI/A"), target, false);
+    vl::GameObject* own =
+        InterfaceTools::CreateInterfaceFindable(Get<vl::RectTransform>("UI/B"), target, true);
+    ASSERT_NE(inStep, nullptr);
+    ASSERT_NE(own, nullptr);
+    for (int i = 0; i < 5; ++i) Frame();
+    vl::Animator* original = guy->animator.get();
+    vl::Animator* copy = inStep->GetComponent<Character>()->animator.get();
+    ASSERT_NE(copy, original);
+    EXPECT_EQ(copy->currentStateName(), "Wave");
+    EXPECT_NEAR(copy->normalizedTime(), original->normalizedTime(), 0.01);  // 10 ms of a 1-s clip
+    EXPECT_EQ(copy->cullingMode, vl::AnimatorCullingMode::AlwaysAnimate);
+    EXPECT_EQ(own->GetComponent<Character>()->animator->currentStateName(), "Idle");
+
+    const vl::SortingGroup* group = inStep->GetComponent<Character>()->sortGroup.get();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->sortingLayerName, "Interface");
+    EXPECT_EQ(group->sortingOrder, 4);
+    EXPECT_EQ(guy->sortGroup->sortingLayerName, "Characters");
 }
 
 TEST(InterfaceTextTest, ReplaceAllFillsEveryPlaceholder) {

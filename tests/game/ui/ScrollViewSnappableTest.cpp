@@ -235,5 +235,33 @@ TEST_F(ScrollViewSnappableTest, InactiveCardsAreSkipped) {
     EXPECT_FALSE(s->HasMultipleActiveChildren());
 }
 
+// The TV remote's touch surface drags the strip at a third of the finger's travel (the strip
+// scrolls only once switched on there); letting go snaps to the nearest card.
+TEST_F(ScrollViewSnappableTest, RemoteSurfaceDragsAtAThirdAndSnapsOnLetGo) {
+    vl::Platform::SetOverride(vl::PlatformFamily::TvOS);
+    ScrollViewSnappable* s = Open();
+    EXPECT_FALSE(s->scrollingEnabled);
+    s->ToggleScrolling(true);
+    s->SetTo(2);
+    ApplicationManager::currentInputType = InputType::Controller;
+    Frame([this](vl::InputState& in) { Finger(in, vl::TouchPhase::Began, 0, centre); });
+    EXPECT_TRUE(s->isDragging);
+    for (int i = 1; i <= 20; ++i)
+        Frame([this, i](vl::InputState& in) {
+            Finger(in, vl::TouchPhase::Moved, 0, {centre.x - 20.0f * i, centre.y});
+        });
+    EXPECT_NEAR(ContentX(), -120, 1e-3);  // 400 pixels of finger, 120 units of strip
+    ASSERT_EQ(centred.size(), 1u);
+    EXPECT_EQ(centred[0], Card(3));
+    Frame([this](vl::InputState& in) {
+        Finger(in, vl::TouchPhase::Ended, 0, {centre.x - 400, centre.y});
+    });
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_FALSE(s->isDragging);
+    for (int i = 0; i < 20; ++i) Frame();
+    EXPECT_EQ(ContentX(), -200);
+    EXPECT_TRUE(tapped.empty());
+}
+
 }  // namespace
 }  // namespace game::test

@@ -12,7 +12,7 @@ namespace {
 
 using TargetsStrip = InterfaceFixture;
 
-const std::vector<InterfaceFixture::Target> kEight = {
+inline const std::vector<InterfaceFixture::Target> kEight = {
     {"Parrot", 0, -4, 2}, {"Monkey", 1, -2, 2}, {"Toucan", 2, 0, 2},  {"Owl", 3, 2, 2},
     {"Snake", 4, 4, 2},   {"Frog", 5, -4, -1},  {"Beetle", 6, 0, -1}, {"Lily", 7, 4, -1}};
 
@@ -60,9 +60,12 @@ TEST_F(TargetsStrip, AFindMarksTheEntryAndScrollsToIt) {
     Play(kEight);
     Arrive();
     EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Parrot"));
+    TargetPreview* lily = Entry("Lily")->GetComponent<TargetPreview>();
+    ASSERT_FALSE(lily->foundImage->activeSelf());
     Tap(4, -1);  // Lily
     Step(30);
     EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Lily"));
+    EXPECT_TRUE(lily->foundImage->activeSelf());
     // A found target tapped again scrolls back to its entry.
     strip->scroller->SetTo(Entry("Parrot"));
     Tap(4, -1);
@@ -203,6 +206,32 @@ TEST_F(TargetsStrip, APressIntoTheLevelClosesTheInfoAndAPressOnTheStripDoesNot) 
     EXPECT_NE(info->openedType, TargetInfo::InfoType::None);
     Tap(0, 4.5f);  // empty sky
     EXPECT_EQ(info->openedType, TargetInfo::InfoType::None);
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(TargetsStrip, TheProgressEntryTellsHowManyMoreTargetsUnlockTheNextLevel) {
+    struct Case {
+        int found;
+        const char* shown;
+    };
+    // Eight targets unlock the next level at five.
+    for (const Case c : {Case{2, "Find 3 more targets to unlock the next level"},
+                         Case{4, "Find one more target to unlock the next level"}}) {
+        std::vector<Target> t = kEight;
+        for (int i = 0; i < c.found; ++i) t[static_cast<size_t>(i)].found = true;
+        Play(t);
+        Arrive();
+        info->OpenForRect(Entry("LevelProgress"));
+        EXPECT_EQ(info->openedType, TargetInfo::InfoType::Progress);
+        EXPECT_EQ(Shown(), c.shown);
+        TargetRegistry::Clear();
+        SaveGame::DropInstance();
+    }
 }
 
 }  // namespace

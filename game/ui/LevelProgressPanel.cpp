@@ -171,19 +171,24 @@ void LevelProgressPanel::ShowLoadLevelButton() {
 }
 
 void LevelProgressPanel::LoadLevel() {
+    LeaveLevel(loadCredits, nextAreaCompleted, *this);
+    if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
+}
+
+void LevelProgressPanel::LeaveLevel(bool toCredits, bool toLevelSelection,
+                                    const vl::Component& button) {
     InGameInterface* ui = InGameInterface::instance.get();
     if (!ui) {
-        vl::Log::Warning("The next-area button has no in-game interface to leave the level by.",
-                         gameObject());
+        vl::Log::Warning("There is no in-game interface to leave the level by.",
+                         button.gameObject());
         return;
     }
-    if (loadCredits)
+    if (toCredits)
         ui->GoToCredits();
-    else if (nextAreaCompleted)
+    else if (toLevelSelection)
         ui->GoToLevelSelect();
     else
         ui->GoToNextLevel();
-    if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
 }
 
 std::string LevelProgressPanel::ProgressText() const {

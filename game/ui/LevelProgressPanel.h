@@ -51,6 +51,9 @@ class LevelProgressPanel : public vl::Behaviour {
     bool IsNextAreaUnlocked() const { return nextAreaUnlocked; }
     // The next-area button.
     void LoadLevel();
+    // The progress buttons' way out of the level: the in-game interface's one road to the
+    // credits, the level selection or the next level.
+    static void LeaveLevel(bool toCredits, bool toLevelSelection, const vl::Component& button);
 
     // The text `progressLabel` shows now.
     std::string ProgressText() const;

@@ -4,7 +4,7 @@
 #include "game/core/LevelManager.h"
 #include "game/scene/LevelTools.h"
 #include "game/ui/CanvasHelper.h"
-#include "game/ui/InGameInterface.h"
+#include "game/ui/LevelProgressPanel.h"
 #include "game/ui/TargetInfo.h"
 #include "game/ui/InGameControllerInterface.h"
 
@@ -145,17 +145,7 @@ void LevelProgressPopup::Close() {
 }
 
 void LevelProgressPopup::LoadLevel() {
-    InGameInterface* ui = InGameInterface::instance.get();
-    if (!ui) {
-        vl::Log::Warning("The popup has no in-game interface to leave the level by.", gameObject());
-        return;
-    }
-    if (loadCredits)
-        ui->GoToCredits();
-    else if (loadNextLevel)
-        ui->GoToNextLevel();
-    else
-        ui->GoToLevelSelect();
+    LevelProgressPanel::LeaveLevel(loadCredits, !loadNextLevel, *this);
 }
 
 void LevelProgressPopup::OnOpened() {

@@ -3,6 +3,8 @@
 // that includes this header. Include it in exactly one source file of a test or benchmark
 // program. Only allocations made on a thread while a CountAllocations lives on that thread
 // are counted, so a mixer's audio thread or the test framework does not disturb a count.
+// Further files of the same program define VL_ALLOCATION_COUNTER_ONLY before including it:
+// they get the counter without a second definition of the operators.
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -31,6 +33,8 @@ class CountAllocations {
     long start_;
 };
 }  // namespace vl::test
+
+#ifndef VL_ALLOCATION_COUNTER_ONLY
 
 void* operator new(std::size_t n) {
     if (void* p = vl::test::CountedMalloc(n)) return p;
@@ -64,3 +68,4 @@ void operator delete(void* p, const std::nothrow_t&) noexcept {
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
+#endif  // VL_ALLOCATION_COUNTER_ONLY

@@ -10,7 +10,7 @@ namespace {
 class FindableMarkers : public ProgressFixture {
   protected:
     void Level(const std::string& level, bool debugKeys) {
-        ProgressFixture::Level(level, 3, Place("FoundFeedback", "FoundCircle.json"),
+        ProgressFixture::Level(level, 3, Place("FoundFeedback", "FoundFeedback.json"),
                                R"(,{"name":"Settings","components":[{"type":"Sett",)"
                                R"("enableDebugShortkeys":)" +
                                    std::string(debugKeys ? "true" : "false") + "}]}");

@@ -16,7 +16,7 @@ namespace {
 class FoundCircles : public ProgressFixture {
   protected:
     void Level(int targets, const std::string& extra = "", const std::string& sounds = kVoices) {
-        ProgressFixture::Level("Farm", targets, Place("FoundFeedback", "FoundCircle.json"), extra,
+        ProgressFixture::Level("Farm", targets, Place("FoundFeedback", "FoundFeedback.json"), extra,
                                sounds);
         Step();
     }
@@ -104,8 +104,15 @@ TEST_F(FoundCircles, WithoutAnInterfaceTheFirstFindStillSpeaks) {
     EXPECT_EQ(Sounds("Pop"), 1);
 }
 
+// Also when the circles sit in a safe area that is not centred on the screen.
 TEST_F(FoundCircles, StaysOverTheTargetWhileTheCameraPansAndZooms) {
-    Level(3);
+    ProgressFixture::Level(
+        "Farm", 3,
+        R"({"name":"SafeArea","components":[{"type":"RectTransform","anchorMin":[0,0],)"
+        R"("anchorMax":[1,1],"anchoredPosition":[150,-40],"sizeDelta":[-300,-80]}],)"
+        R"("children":[)" +
+            Place("FoundFeedback", "FoundFeedback.json") + "]}");
+    Step();
     Tap(-2, 0);
     ASSERT_EQ(Circles().size(), 1u);
     FoundCircle* circle = Circles()[0];

@@ -55,8 +55,8 @@ TEST_F(ProgressPopup, ArrivesOneSecondAfterTheUnlockingAndTheCompletingFind) {
     EXPECT_EQ(TermOf("Canvas/ProgressPopup/Panel/LevelPreview/Name"), "Interface/Desert-name");
     EXPECT_TRUE(Active("Canvas/ProgressPopup/Panel/LevelPreview"));
     EXPECT_FALSE(Active("Canvas/ProgressPopup/Panel/MenuPreview"));
-    // Desert has no picture yet: said once, and the popup opens without one.
-    EXPECT_EQ(log->Count(vl::LogLevel::Error, "no picture of the next level Desert"), 1);
+    ASSERT_NE(Popup()->levelPreview.get(), nullptr);
+    EXPECT_EQ(Popup()->levelPreview->name().rfind("Desert", 0), 0u);
     Seconds(0.95);
     EXPECT_EQ(Position(), 0.0f);
     Seconds(0.1);
@@ -182,6 +182,13 @@ TEST_F(ProgressPopup, ShowsThePictureOfTheNextLevel) {
     Popup()->Close();
     Seconds(1.5);
     EXPECT_EQ(Popup()->levelPreview.get(), nullptr);
+    // A level missing from the list: said, and the popup opens without a picture.
+    Popup()->levelPreviewTemplates.clear();
+    Popup()->Open(false, false, true);
+    EXPECT_EQ(Popup()->levelPreview.get(), nullptr);
+    EXPECT_EQ(log->Count(vl::LogLevel::Error, "no picture of the next level JungleTutorial"), 1);
+    Seconds(2.0);
+    EXPECT_EQ(Position(), 1.0f);
 }
 
 TEST_F(ProgressPopup, HidesBelowTheScreenByTheInterfaceSize) {

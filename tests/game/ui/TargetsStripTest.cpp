@@ -60,9 +60,12 @@ TEST_F(TargetsStrip, AFindMarksTheEntryAndScrollsToIt) {
     Play(kEight);
     Arrive();
     EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Parrot"));
+    TargetPreview* lily = Entry("Lily")->GetComponent<TargetPreview>();
+    ASSERT_FALSE(lily->foundImage->activeSelf());
     Tap(4, -1);  // Lily
     Step(30);
     EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Lily"));
+    EXPECT_TRUE(lily->foundImage->activeSelf());
     // A found target tapped again scrolls back to its entry.
     strip->scroller->SetTo(Entry("Parrot"));
     Tap(4, -1);

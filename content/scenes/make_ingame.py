@@ -191,7 +191,8 @@ def build(ids):
                             [call(interface, "PlaySoundButton"), call(info, "Close", True)],
                             ids["btnCancelObj"])]}]}
 
-    # The found circles open round the target's place on the whole screen, not in the safe area.
+    # The found circles draw above the strip and the target info and below the popup; they
+    # keep to the target's place on the whole screen from inside the safe area.
     found = []
     if template_exists("templates/FoundFeedback.json", "FoundFeedback"):
         found.append({"template": "templates/FoundFeedback.json", "name": "FoundFeedback"})
@@ -232,7 +233,7 @@ def build(ids):
              "raycastTarget": False}]}]}
 
     safe_area = {"name": "SafeArea", "components": [stretch()],
-                 "children": [strip_obj, info_obj] + popup + [settings_obj]}
+                 "children": [strip_obj, info_obj] + found + popup + [settings_obj]}
 
     sounds = ["audio/sounds/%s.wav" % n for n in INTERFACE_SOUNDS]
     return [
@@ -249,7 +250,7 @@ def build(ids):
              "sortingOrder": 10},
             {"type": "CanvasScaler", "referenceSize": 2048},
             {"type": "CanvasHelper"}],
-         "children": found + [safe_area, demo_obj]},
+         "children": [safe_area, demo_obj]},
     ]
 
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes the in-game interface's templates of the find and of the progress:
-  templates/FoundFeedback.json   the maker of found circles (with the development target markers)
-  templates/FoundCircle.json     one found circle
+  templates/FoundFeedback.json   the found circles' maker (with the development target markers):
+                                 the one to place in the interface scene
+  templates/FoundCircle.json     one found circle, made by it for each find
   templates/FindableMarker.json  one development marker on a target
   templates/ProgressPanel.json   the progress entry of the targets strip ("LevelProgress")
   templates/ProgressPopup.json   the popup after an unlocking or completing find
-  templates/previews/<Level>.json  the popup's picture of a level (one per thumbnail)
+  templates/previews/<Level>.json  the popup's picture of each level (its thumbnail when it has one)
 Usage: make_ingame_templates.py [--check]   (--check: fail when a written file would change)
 Sizes are canvas units of the 3072 interface (the popup stays inside an 800x1280 portrait
 screen: 1920 units wide there)."""
@@ -114,9 +115,9 @@ def progress_panel():
     """The strip's progress entry: the count (or the challenge hint) until the next level
     is open, then the next-area button."""
     count = obj("Targets", [stretch()], [
-        obj("Lock", [rect(anchoredPosition=[0, 45], sizeDelta=[80, 80]), image("lock")]),
-        obj("Count", [rect(anchoredPosition=[0, -45], sizeDelta=[220, 110]),
-                      text(96, txt="0", cid=11)], oid=110),
+        obj("Lock", [rect(anchoredPosition=[0, 44], sizeDelta=[64, 64]), image("lock")]),
+        obj("Count", [rect(anchoredPosition=[0, -26], sizeDelta=[180, 96]),
+                      text(84, txt="0", cid=11)], oid=110),
     ], oid=101)
     challenge = obj("Challenge", [stretch()], [
         obj("Mark", [rect(sizeDelta=[120, 120]), text(110, txt="?")])], oid=102, active=False)
@@ -130,9 +131,9 @@ def progress_panel():
         obj("TvOS", [rect(sizeDelta=[140, 140]), image("next")], oid=106, active=False),
     ], oid=104, active=False)
     root = obj("LevelProgress", [
-        rect(sizeDelta=[240, 240]),
-        {"type": "LayoutElement", "minWidth": 240, "minHeight": 240, "preferredWidth": 240,
-         "preferredHeight": 240},
+        rect(sizeDelta=[200, 200]),
+        {"type": "LayoutElement", "minWidth": 200, "minHeight": 200, "preferredWidth": 200,
+         "preferredHeight": 200},
         {"type": "LevelProgressPanel", "id": 1, "progressPanel": {"ref": 100},
          "progressTargetsPanel": {"ref": 101}, "progressChallengePanel": {"ref": 102},
          "nextAreaButton": {"ref": 103}, "nextAreaForControllers": {"ref": 104},
@@ -142,14 +143,19 @@ def progress_panel():
     return {"objects": [root]}
 
 
-def thumbnails():
-    folder = os.path.join(CONTENT, "thumbnails")
-    return sorted(f[:-4] for f in os.listdir(folder) if f.endswith(".png"))
+def levels():
+    with open(os.path.join(CONTENT, "levels", "levels.json"), encoding="utf-8") as f:
+        return [entry["name"] for entry in json.load(f)["levels"]]
 
 
 def preview(level):
-    return {"objects": [obj(level, [stretch(), {
-        "type": "Image", "sprite": "thumbnails/%s.png" % level, "raycastTarget": False}])]}
+    """The level's thumbnail; a level without one yet shows the level-selection sign on the
+    sky's colour until make_thumbnails.py has drawn it."""
+    if os.path.exists(os.path.join(CONTENT, "thumbnails", level + ".png")):
+        return {"objects": [obj(level, [stretch(), {
+            "type": "Image", "sprite": "thumbnails/%s.png" % level, "raycastTarget": False}])]}
+    return {"objects": [obj(level, [stretch(), image("", "#cfe8ef")], [
+        obj("Sign", [rect(sizeDelta=[220, 220]), image("levels")])])]}
 
 
 def wide_button(name, oid, method, label_id, term, color):
@@ -192,7 +198,7 @@ def progress_popup():
         [header, picture, menu, done, buttons], oid=2, active=False)
     root = obj("ProgressPopup", [stretch(), {
         "type": "LevelProgressPopup", "id": 1,
-        "levelPreviewTemplates": ["templates/previews/%s.json" % l for l in thumbnails()],
+        "levelPreviewTemplates": ["templates/previews/%s.json" % l for l in levels()],
         "panel": {"ref": 3}, "headerLabel": {"ref": 21}, "nextLevelNameLabel": {"ref": 22},
         "nextLevelButtonLabel": {"ref": 23}, "stayHereButtonLabel": {"ref": 24},
         "levelPreviewPanel": {"ref": 200}, "menuPreviewPanel": {"ref": 201},
@@ -209,7 +215,7 @@ def outputs():
         "ProgressPanel.json": progress_panel(),
         "ProgressPopup.json": progress_popup(),
     }
-    for level in thumbnails():
+    for level in levels():
         files["previews/%s.json" % level] = preview(level)
     return {name: json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
             for name, doc in files.items()}

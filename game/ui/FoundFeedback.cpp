@@ -13,6 +13,7 @@
 #include "game/tools/FrameTools.h"
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/InterfaceTools.h"
+#include "game/ui/TargetsPanel.h"
 
 namespace game {
 
@@ -146,7 +147,17 @@ void FoundCircle::UpdatePosition() {
     if (!cam || !panel) return;
     const vl::Vec2 v = cam->WorldToViewportPoint(p);
     const vl::Vec2 canvas = CanvasSizeNow();
-    panel->SetAnchoredPosition({(v.x - 0.5f) * canvas.x, (v.y - 0.5f) * canvas.y});
+    vl::Vec2 place{(v.x - 0.5f) * canvas.x, (v.y - 0.5f) * canvas.y};
+    // The place is relative to the middle of the screen; the circles may sit in a rectangle
+    // that is not centred on it (the safe area beside a notch).
+    // The circle itself is stretched over its maker, which was laid out before the find.
+    const vl::Canvas* c = OwnCanvas();
+    const vl::Transform* parent = transform()->parent();
+    if (c && parent) {
+        const vl::Vec3 offset = c->transform()->InverseTransformPoint(parent->position());
+        place -= vl::Vec2{offset.x, offset.y};
+    }
+    panel->SetAnchoredPosition(place);
 }
 
 void FoundCircle::UpdateSizes() {
@@ -221,6 +232,9 @@ vl::Routine FoundCircle::FoundSequence() {
     }
     co_await vl::WaitSeconds{voiceWait};
 
+    if (Findable* f = connectedFindable.get())
+        if (auto* entry = dynamic_cast<TargetPreview*>(f->interfacePreview.get()))
+            entry->SetFound(true);
     if (vl::RectTransform* c = checkmark.get()) c->gameObject()->SetActive(true);
     SoundManager::PlayInterfaceSound(Sound{"Pling", false});
     co_await vl::WaitSeconds{kCheckedPause};

@@ -1,12 +1,20 @@
 #include "game/ui/LevelProgressPanel.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Platform.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/LevelManager.h"
 #include "game/core/SaveGame.h"
 #include "game/interaction/Findable.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameInterface.h"
 #include "game/ui/InterfaceTools.h"
+#include "game/ui/TargetInfo.h"
+// The controller focus joins when the controller interface is built into the game.
+#if __has_include("game/ui/InGameControllerInterface.h")
+#include "game/ui/InGameControllerInterface.h"
+#define VL_HAS_CONTROLLER_INTERFACE 1
+#endif
 
 namespace game {
 
@@ -147,6 +155,9 @@ void LevelProgressPanel::ShowLoadLevelButton() {
         SetTerm("Interface/BackToMenu");
     else
         SetTerm("Interface/" + LevelManager::NextLevel() + "-goto");
+#ifdef VL_HAS_CONTROLLER_INTERFACE
+    InGameControllerInterface::ShowNextAreaControlsHint();
+#endif
     const bool controller = ApplicationManager::currentInputType == InputType::Controller;
     if (controller && nextAreaUnlocked) {
         Show(nextAreaButton, false);
@@ -161,12 +172,19 @@ void LevelProgressPanel::ShowLoadLevelButton() {
 }
 
 void LevelProgressPanel::LoadLevel() {
+    InGameInterface* ui = InGameInterface::instance.get();
+    if (!ui) {
+        vl::Log::Warning("The next-area button has no in-game interface to leave the level by.",
+                         gameObject());
+        return;
+    }
     if (loadCredits)
-        LevelManager::LoadCredits();
+        ui->GoToCredits();
     else if (nextAreaCompleted)
-        LevelManager::LoadMenu();
+        ui->GoToLevelSelect();
     else
-        LevelManager::LoadNextLevel(0);
+        ui->GoToNextLevel();
+    if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
 }
 
 std::string LevelProgressPanel::ProgressText() const {

@@ -4,6 +4,13 @@
 #include "game/core/LevelManager.h"
 #include "game/scene/LevelTools.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameInterface.h"
+#include "game/ui/TargetInfo.h"
+// The controller focus joins when the controller interface is built into the game.
+#if __has_include("game/ui/InGameControllerInterface.h")
+#include "game/ui/InGameControllerInterface.h"
+#define VL_HAS_CONTROLLER_INTERFACE 1
+#endif
 
 namespace game {
 
@@ -119,6 +126,7 @@ vl::Routine LevelProgressPopup::WaitAndAnimateIn() {
     co_await vl::WaitSeconds{kSlideInDelay};
     slideIn_ = {};
     state_ = State::Shown;
+    if (TargetInfo* info = TargetInfo::instance.get()) info->Close(false);
     if (AnimatableInterfacePanel* p = panel.get()) p->AnimateIn();
 }
 
@@ -137,18 +145,30 @@ void LevelProgressPopup::Close() {
         p->AnimateOut();
     else
         OnClosed();
+#ifdef VL_HAS_CONTROLLER_INTERFACE
+    InGameControllerInterface::ContinueInGame();
+#endif
 }
 
 void LevelProgressPopup::LoadLevel() {
+    InGameInterface* ui = InGameInterface::instance.get();
+    if (!ui) {
+        vl::Log::Warning("The popup has no in-game interface to leave the level by.", gameObject());
+        return;
+    }
     if (loadCredits)
-        LevelManager::LoadCredits();
+        ui->GoToCredits();
     else if (loadNextLevel)
-        LevelManager::LoadNextLevel(0);
+        ui->GoToNextLevel();
     else
-        LevelManager::LoadMenu();
+        ui->GoToLevelSelect();
 }
 
-void LevelProgressPopup::OnOpened() {}
+void LevelProgressPopup::OnOpened() {
+#ifdef VL_HAS_CONTROLLER_INTERFACE
+    InGameControllerInterface::SetSelectedLevelProgressPopup();
+#endif
+}
 
 void LevelProgressPopup::OnClosed() {
     // Opened again while it was sliding out: the new opening keeps it.

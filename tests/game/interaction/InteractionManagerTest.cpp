@@ -405,13 +405,15 @@ TEST_F(Interaction, TheShippedJungleTutorialIsPlayable) {
     EXPECT_EQ(FoundOnDisk("JungleTutorial"), 3);
     EXPECT_EQ(Sounds("Tap"), 0);
 
-    Tap(0, -4);  // empty ground between the river and the bank
+    Tap(0, 3.2f);  // the empty sky above the hills (the strip covers the bank now)
     EXPECT_EQ(Sounds("Tap"), 1);
     EXPECT_EQ(PuffsPlaying(), 1);
     Tap(-9, 0.3f);  // the western palm's trunk: leaves
     EXPECT_EQ(Sounds("Pop"), 1);
     EXPECT_EQ(Sounds("Tap"), 1);
-    EXPECT_EQ(Vibrations(), 5u);  // every quick tap in the world vibrates
+    // Every quick tap in the world vibrates (5), and so does the strip each time it centres
+    // an entry: on arrival and after each of the three finds.
+    EXPECT_EQ(Vibrations(), 5u + 4u);
     EXPECT_EQ(log->Count(vl::LogLevel::Warning) + log->Count(vl::LogLevel::Error), 0)
         << log->Dump();
 }

@@ -13,6 +13,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "game/ui/FoundFeedback.h"
+#include "game/ui/LevelProgressPopup.h"
 #include "tests/game/ui/ProgressFixture.h"
 
 namespace game::test {
@@ -119,6 +120,41 @@ TEST_F(FoundCirclePixels, AnOpenCircleShowsTheRingAndTheNamePlate) {
                   "Parrot");
         // Far from the circle nothing changed.
         EXPECT_LT(changed(2.0f * unit, -1.2f * unit), 10);
+    }
+}
+
+// The popup in the middle of the screen with the next level's picture, its name and both
+// buttons, in landscape and in portrait.
+TEST_F(FoundCirclePixels, TheProgressPopupShowsThePictureOfTheNextLevel) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{800, 1280}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen(w, h);
+        // Outside the catalogue the next level is the first one, which has a picture.
+        Level("Demo-Progress", 1, Place("ProgressPopup", "ProgressPopup.json"),
+              R"(,{"name":"Ground","position":[0,0,1],"scale":[40,40,1],"components":[
+                 {"type":"SpriteRenderer","sprite":"art/demo.png#White",
+                  "color":[0.35,0.6,0.3,1],"sortingOrder":-10}]})");
+        Step();
+        const auto before = Render();
+        LevelProgressPopup::instance->Open(false, false, true);
+        Step(120);
+        ASSERT_EQ(LevelProgressPopup::instance->panel->animatablePosition, 1.0f);
+        const auto after = Render();
+        Keep("progress-popup-" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+        auto changed = [&](int x, int y) {
+            return Distance(ToRgb(before->ReadPixel(x, y)), ToRgb(after->ReadPixel(x, y)));
+        };
+        // The picture fills the middle; a corner of the screen stays as it was.
+        EXPECT_GT(changed(w / 2, h / 2 - 10), 60);
+        EXPECT_LT(changed(4, 4), 10);
+        // The picture is the level, not a flat patch: its pixels differ among themselves.
+        const vl::RectTransform* picture = LevelProgressPopup::instance->levelPreviewLocator.get();
+        ASSERT_NE(picture, nullptr);
+        int distinct = 0;
+        const Rgb first = ToRgb(after->ReadPixel(w / 2, h / 2));
+        for (int dx = -60; dx <= 60; dx += 20)
+            distinct += Distance(ToRgb(after->ReadPixel(w / 2 + dx, h / 2 - 20)), first) > 30;
+        EXPECT_GE(distinct, 2);
     }
 }
 

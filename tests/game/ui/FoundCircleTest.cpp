@@ -7,6 +7,7 @@
 
 #include "game/ui/CanvasHelper.h"
 #include "game/ui/FoundFeedback.h"
+#include "game/ui/TargetsPanel.h"
 #include "tests/game/ui/ProgressFixture.h"
 
 namespace game::test {
@@ -62,6 +63,14 @@ TEST_F(FoundCircles, TheFirstFindPlaysTheVoiceAndThenPling) {
         SaveGame::ResetLevel("Farm", Findable::Set::One);
         Level(2, "", std::string(kVoices) + R"(,"audio/sounds/Engine.wav")");
         Get<Findable>("Target0")->foundSound.name = c.voice;
+        // The target's strip entry gets its found mark with the check mark.
+        vl::GameObject* entry = world->CreateGameObject("Entry");
+        vl::GameObject* mark = world->CreateGameObject("Mark");
+        mark->transform()->SetParent(entry->transform());
+        mark->SetActive(false);
+        auto* preview = entry->AddComponent<TargetPreview>();
+        preview->foundImage = mark;
+        Get<Findable>("Target0")->interfacePreview = preview;
         const double tapAt = world->time.time;
         Tap(-4, 0);
         ASSERT_EQ(Circles().size(), 1u);
@@ -72,10 +81,12 @@ TEST_F(FoundCircles, TheFirstFindPlaysTheVoiceAndThenPling) {
         const double voiceAt = StartOf(c.voice);
         EXPECT_NEAR(voiceAt - StartOf("PrePling"), 0.6 + 1.0 / 60, 0.04);
         EXPECT_FALSE(circle->checkmarkShown());
+        EXPECT_FALSE(mark->activeSelf());
         for (int i = 0; i < 200 && StartOf("Pling") < 0; ++i) Step();
         EXPECT_EQ(Sounds("Pling"), 1);
         EXPECT_NEAR(StartOf("Pling") - voiceAt, c.checkAfterVoice, 0.04);
         EXPECT_TRUE(circle->checkmarkShown());
+        EXPECT_TRUE(mark->activeSelf());
         const vl::Ref<FoundCircle> alive = circle;
         Step(150);  // 2.5 s
         EXPECT_TRUE(alive);
@@ -93,8 +104,15 @@ TEST_F(FoundCircles, WithoutAnInterfaceTheFirstFindStillSpeaks) {
     EXPECT_EQ(Sounds("Pop"), 1);
 }
 
+// Also when the circles sit in a safe area that is not centred on the screen.
 TEST_F(FoundCircles, StaysOverTheTargetWhileTheCameraPansAndZooms) {
-    Level(3);
+    ProgressFixture::Level(
+        "Farm", 3,
+        R"({"name":"SafeArea","components":[{"type":"RectTransform","anchorMin":[0,0],)"
+        R"("anchorMax":[1,1],"anchoredPosition":[150,-40],"sizeDelta":[-300,-80]}],)"
+        R"("children":[)" +
+            Place("FoundFeedback", "FoundFeedback.json") + "]}");
+    Step();
     Tap(-2, 0);
     ASSERT_EQ(Circles().size(), 1u);
     FoundCircle* circle = Circles()[0];

@@ -20,6 +20,8 @@ class ProgressFixture : public TapFixture {
         GamePrefs::SetInt(PrefKeys::WantedInterfaceSize, 1);
         vl::UiText::Get().Load(VL_CONTENT_DIR);
         vl::UiText::Get().localization().SetLanguage("en");
+        // The canvases are laid out every frame before drawing, as the front end does.
+        world->AddSystem(vl::Phase::Render, [] { vl::UiSystem::Sync(); });
     }
     void TearDown() override {
         vl::UiText::Get().localization().SetLanguage("en");

@@ -4,6 +4,7 @@
 
 #include "game/ui/AnimatableInterfacePanel.h"
 #include "game/ui/CanvasHelper.h"
+#include "game/ui/InGameInterface.h"
 #include "game/ui/LevelProgressPanel.h"
 #include "game/ui/LevelProgressPopup.h"
 #include "tests/game/ui/ProgressFixture.h"
@@ -54,8 +55,8 @@ TEST_F(ProgressPopup, ArrivesOneSecondAfterTheUnlockingAndTheCompletingFind) {
     EXPECT_EQ(TermOf("Canvas/ProgressPopup/Panel/LevelPreview/Name"), "Interface/Desert-name");
     EXPECT_TRUE(Active("Canvas/ProgressPopup/Panel/LevelPreview"));
     EXPECT_FALSE(Active("Canvas/ProgressPopup/Panel/MenuPreview"));
-    // Desert has no picture yet: said once, and the popup opens without one.
-    EXPECT_EQ(log->Count(vl::LogLevel::Error, "no picture of the next level Desert"), 1);
+    ASSERT_NE(Popup()->levelPreview.get(), nullptr);
+    EXPECT_EQ(Popup()->levelPreview->name().rfind("Desert", 0), 0u);
     Seconds(0.95);
     EXPECT_EQ(Position(), 0.0f);
     Seconds(0.1);
@@ -181,6 +182,13 @@ TEST_F(ProgressPopup, ShowsThePictureOfTheNextLevel) {
     Popup()->Close();
     Seconds(1.5);
     EXPECT_EQ(Popup()->levelPreview.get(), nullptr);
+    // A level missing from the list: said, and the popup opens without a picture.
+    Popup()->levelPreviewTemplates.clear();
+    Popup()->Open(false, false, true);
+    EXPECT_EQ(Popup()->levelPreview.get(), nullptr);
+    EXPECT_EQ(log->Count(vl::LogLevel::Error, "no picture of the next level JungleTutorial"), 1);
+    Seconds(2.0);
+    EXPECT_EQ(Position(), 1.0f);
 }
 
 TEST_F(ProgressPopup, HidesBelowTheScreenByTheInterfaceSize) {
@@ -193,6 +201,35 @@ TEST_F(ProgressPopup, HidesBelowTheScreenByTheInterfaceSize) {
     EXPECT_EQ(Slide()->positionAtZero, vl::Vec2(0, -1424));
     EXPECT_EQ(Get<vl::RectTransform>("Canvas/ProgressPopup/Panel")->anchoredPosition(),
               vl::Vec2(0, -1424));
+}
+
+// Both buttons leave by the in-game interface's one road, which sends the popup away first.
+TEST_F(ProgressPopup, ItsButtonLeavesThroughTheInGameInterface) {
+    struct Case {
+        bool goToNextLevel;
+        const char* destination;
+    };
+    for (const Case c : {Case{true, "Desert"}, Case{false, "Menu-LevelSelection"}}) {
+        SCOPED_TRACE(c.destination);
+        ResetStatics();
+        world->SetSceneList({{"Desert", "scenes/Desert.json"},
+                             {"Menu-LevelSelection", "scenes/Menu-LevelSelection.json"}});
+        ProgressFixture::Level(
+            "Farm", 10,
+            Place("LevelProgress", "ProgressPanel.json") + "," +
+                Place("ProgressPopup", "ProgressPopup.json"),
+            R"(,{"name":"Interface","components":[{"type":"InGameInterface"}]})");
+        Step();
+        Popup()->Open(false, false, c.goToNextLevel);
+        Seconds(2.0);
+        ASSERT_EQ(Position(), 1.0f);
+        Popup()->LoadLevel();
+        EXPECT_TRUE(InGameInterface::instance->levelLoading);
+        EXPECT_FALSE(Popup()->IsOpen()) << "the popup goes with the rest of the interface";
+        Seconds(0.5);
+        EXPECT_EQ(world->activeScene()->name(), c.destination);
+        EXPECT_EQ(SaveGame::GetLastLevel(), c.destination);
+    }
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ def scene():
     ]
     strip = {"id": 20, "name": "Strip", "components": [
         rect((0, 0), (1, 0), (0.5, 0), size=(0, 460)),
-        {"type": "AnimatableInterfacePanel", "animatablePosition": 1,
+        {"type": "AnimatableInterfacePanel", "id": 24, "animatablePosition": 1,
          "positionAtZero": [0, -500], "positionAtOne": [0, 0], "animationDuration": 0.6,
          "safeAreaCompensation": "Bottom"}], "children": [
         {"name": "Background", "components": [rect((0, 0), (1, 1), size=(0, 0)),
@@ -99,20 +99,20 @@ def scene():
              "children": [card(i, icon) for i, icon in enumerate(CARDS)]}]}]}
     message = {"id": 30, "name": "Message", "components": [
         rect((0.5, 1), pivot=(0.5, 1), pos=(0, -300), size=(1150, 400)), image("PanelWide"),
-        {"type": "AnimatableInterfacePanel", "animatablePosition": 1,
+        {"type": "AnimatableInterfacePanel", "id": 34, "animatablePosition": 1,
          "positionAtZero": [0, 500], "positionAtOne": [0, -300], "animationDuration": 0.6,
          "safeAreaCompensation": "Top"}], "children": [
         {"name": "Text", "components": [rect((0, 0), (1, 1), size=(-420, -80), pos=(-90, 0)),
                                         text("Drag the cards, tap one, or use the wheel.", 64)]},
-        round_button("Close", "IconClose", (1, 0.5), (-90, 0), call(30, "AnimateOut"))]}
+        round_button("Close", "IconClose", (1, 0.5), (-90, 0), call(34, "AnimateOut"))]}
     canvas = {"id": 10, "name": "Interface", "components": [
         {"type": "RectTransform"}, {"type": "Canvas", "sortingLayerName": "Interface"},
         {"type": "CanvasScaler"}, {"type": "CanvasHelper"}], "children": [
         {"name": "SafeArea", "components": [rect((0, 0), (1, 1), size=(0, 0))], "children": [
             strip, message,
-            round_button("Options", "IconOptions", (0, 1), (60, -60), call(30, "AnimateIn")),
-            round_button("Hide", "IconHideInterface", (1, 1), (-60, -60), call(20, "AnimateOut")),
-            round_button("Show", "IconLevels", (1, 1), (-300, -60), call(20, "AnimateIn"))]}]}
+            round_button("Options", "IconOptions", (0, 1), (60, -60), call(34, "AnimateIn")),
+            round_button("Hide", "IconHideInterface", (1, 1), (-60, -60), call(24, "AnimateOut")),
+            round_button("Show", "IconLevels", (1, 1), (-300, -60), call(24, "AnimateIn"))]}]}
     return {"objects": backdrop + [canvas]}
 
 

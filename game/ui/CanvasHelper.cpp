@@ -65,7 +65,14 @@ void CanvasHelper::OnDestroy() {
 }
 
 void CanvasHelper::Update() {
-    if (First() != this) return;
+    // The first helper that runs watches: one on a hidden canvas gets no frames, and the
+    // screen must not go unwatched while it is hidden.
+    for (const auto& h : helpers) {
+        const CanvasHelper* c = h.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (c != this) return;
+        break;
+    }
     const int w = vl::Screen::Width(), h = vl::Screen::Height();
     if (vl::Platform::IsMobile()) {
         const vl::ScreenOrientation o = vl::Screen::Orientation();

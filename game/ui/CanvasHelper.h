@@ -2,8 +2,8 @@
 // One per interface canvas. Chooses the interface scale (the canvases' reference resolution)
 // from the device and the player's "WantedInterfaceSize", keeps the canvas's "SafeArea"
 // child inside the screen's safe area, gives canvases the camera they are shown over, and
-// announces orientation and resolution changes to the rest of the game. The first living
-// helper watches the screen.
+// announces orientation and resolution changes to the rest of the game. The first helper
+// that is active watches the screen.
 //
 // The safe area is in screen pixels with y from the top (as every screen position here);
 // anchors are y up, so the lower band of the screen is height - (safe y + safe height).
@@ -27,7 +27,7 @@ namespace game {
 class CanvasHelper : public vl::Behaviour {
     VL_TYPE(CanvasHelper, vl::Behaviour)
   public:
-    // Every living helper in creation order; the first one watches the screen.
+    // Every living helper in creation order; the first active one watches the screen.
     static inline std::vector<vl::Ref<CanvasHelper>> helpers;
     // Fired after an orientation or resolution change (owned below the interface, so the
     // camera hears it too).

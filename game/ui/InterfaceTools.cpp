@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Colliders2D.h"
 #include "engine/render/RenderComponents.h"
 #include "game/core/ApplicationManager.h"
 #include "game/core/TargetRegistry.h"
@@ -91,6 +92,9 @@ vl::GameObject* InterfaceTools::CreateInterfaceFindable(vl::RectTransform* locat
     // The copy is named "(Clone)" before any of its hooks run, so its target never signs up.
     vl::GameObject* copy = world->Instantiate(original, locator->transform(), false);
     if (!copy) return nullptr;
+    // A copy of an inactive target wakes on activation: still under its "(Clone)" name, so
+    // that it never signs up as a target nor makes a save record of its own.
+    copy->SetActive(true);
     copy->SetName(original->name() + "Interface");
     vl::Transform* t = copy->transform();
     t->SetLocalPosition({0, 0, 0});
@@ -98,7 +102,6 @@ vl::GameObject* InterfaceTools::CreateInterfaceFindable(vl::RectTransform* locat
     t->SetRotation(target->rotation());
     t->SetLocalScale(target->lossyScale() * interfaceScale);
 
-    copy->SetActive(true);
     LevelTools::SetGameObjectLayer(copy, interfaceLayer);
     LevelTools::EnableSpriteRenderers(t, true);
 
@@ -122,6 +125,11 @@ vl::GameObject* InterfaceTools::CreateInterfaceFindable(vl::RectTransform* locat
         TargetRegistry::Remove(*copyFindable);
         world->Destroy(copyFindable);
     }
+    // The copy lives in interface units, hundreds of times the target's size, in the same
+    // physics world as the level: its colliders would catch the level's taps.
+    std::vector<vl::Collider2D*> colliders;
+    copy->GetComponentsInChildren(colliders, true);
+    for (vl::Collider2D* c : colliders) world->Destroy(c);
 
     SortInto(*copy, character, locator->gameObject()->GetComponentInParent<vl::Canvas>(true));
     return copy;

@@ -68,10 +68,7 @@ void ScrollViewSnappable::Awake() {
         cam = canvas && canvas->worldCamera ? canvas->worldCamera.get() : vl::Camera::main();
     }
     if (vl::Platform::Family() == vl::PlatformFamily::TvOS) scrollingEnabled = false;
-    std::vector<vl::Button*> buttons;
-    gameObject()->GetComponentsInChildren(buttons, true);
-    buttonsInScrollView.clear();
-    for (vl::Button* button : buttons) buttonsInScrollView.emplace_back(button);
+    CollectButtons();
     if (!content) vl::Log::Warning("ScrollViewSnappable has no content to scroll.", gameObject());
 }
 
@@ -105,6 +102,8 @@ void ScrollViewSnappable::PointerStep() {
         vl::Vec2 local;
         if (vp->ScreenPointToLocalPoint(in->firstPosition(), local) && Inside(vp->rect(), local)) {
             isDragging = true;
+            // Items added after creation (a strip's entries) carry buttons too.
+            CollectButtons();
             touchStartLocalInRect = local;
             contentTouchStartPosition = ct->anchoredPosition();
         }
@@ -196,8 +195,10 @@ void ScrollViewSnappable::DragStep(bool controller) {
     const float h = Axis(ct->rect().Size()) * 0.5f;
     float lo = 0, hi = 0;
     if (const vl::RectTransform* w = window.get()) {
-        lo = scrollHorizontally ? w->offsetMin().x : -w->offsetMin().y;
-        hi = scrollHorizontally ? w->offsetMax().x : -w->offsetMax().y;
+        // Canvas units run up as they run right, so one rule serves both axes: the content's
+        // lower edge may come up to the window's lower offset, its upper edge down to the upper.
+        lo = Axis(w->offsetMin());
+        hi = Axis(w->offsetMax());
     }
     if (d > 0 && lo < p - h)
         overshot = p - h - lo;
@@ -370,6 +371,13 @@ void ScrollViewSnappable::SnapAfterRelease() {
         AnimateTo(nearest);
     else
         AnimateTo(0);
+}
+
+void ScrollViewSnappable::CollectButtons() {
+    buttonScratch_.clear();
+    gameObject()->GetComponentsInChildren(buttonScratch_, true);
+    buttonsInScrollView.clear();
+    for (vl::Button* button : buttonScratch_) buttonsInScrollView.emplace_back(button);
 }
 
 void ScrollViewSnappable::SetButtonsInteractable(bool interactable) {

@@ -89,6 +89,7 @@ class ScrollViewSnappable : public vl::Behaviour {
     }
     void SetContentPosition(vl::Vec2 p);
     void SnapAfterRelease();
+    void CollectButtons();
     void SetButtonsInteractable(bool interactable);
     void RaiseCentered(vl::RectTransform* item);
     void RaiseQuickTap(vl::RectTransform* item);
@@ -100,6 +101,7 @@ class ScrollViewSnappable : public vl::Behaviour {
     vl::RectTransform* TappedChild() const;
     // The item the running glide centres.
     vl::Ref<vl::RectTransform> glideTarget_;
+    std::vector<vl::Button*> buttonScratch_;
     bool buttonsDisabled_ = false;
     bool remoteTouching_ = false;
 };

@@ -248,7 +248,8 @@ TEST_F(WindowRun, ScriptedF11AndAltEnterToggleFullScreen) {
 
 // The interface demo at 1280x720 (4096 canvas units across): the strip's first card sits in
 // the middle with its icon; a quick tap on the third card glides the strip until that card
-// is in the middle, which puts the first card's icon two cards (238 pixels) to the left.
+// is in the middle, which puts the first card's icon two cards (238 pixels) to the left; the
+// struck-through eye sends the strip away.
 TEST_F(WindowRun, InterfaceDemoCentresTheTappedCard) {
     auto inkNear = [this](int cx, int cy) {
         for (int y = cy - 12; y <= cy + 12; ++y)
@@ -274,9 +275,21 @@ TEST_F(WindowRun, InterfaceDemoCentresTheTappedCard) {
     surface_ = nullptr;
     fs::remove_all(dir_);
     Capture("Demo-Interface", " --seconds 1.2 --input " + script.string());
-    fs::remove_all(scriptDir);
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_TRUE(inkNear(402, 635));
+
+    // The struck-through eye at the top right slides the strip out of the screen.
+    std::ofstream(script) << "{\"t\":0.3,\"mouse\":\"down\",\"x\":1230,\"y\":50}\n"
+                             "{\"t\":0.35,\"mouse\":\"up\",\"x\":1230,\"y\":50}\n";
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    fs::remove_all(dir_);
+    Capture("Demo-Interface", " --seconds 1.5 --input " + script.string());
+    fs::remove_all(scriptDir);
+    if (IsSkipped() || HasFatalFailure()) return;
+    EXPECT_FALSE(inkNear(640, 635));
+    const Rgb below = PixelAt(surface_, 640, 650);
+    EXPECT_GT(below.b, below.r) << "the sky shows where the strip was";
 }
 
 }  // namespace

@@ -37,10 +37,10 @@ def f(v):
 
 
 def box(w, h):
-    # An all but transparent box: gives the sprite its full size in the sheet (the ink
+    # A transparent box: gives the sprite its full size in the sheet (the ink
     # rectangle), so centred glyphs stay centred.
     return (f'<rect x="{f(-w / 2)}" y="{f(-h / 2)}" width="{f(w)}" height="{f(h)}" '
-            f'fill="#000000" fill-opacity="0.002"/>')
+            f'fill="#000000" fill-opacity="0"/>')
 
 
 def rounded(w, h, r, fill, stroke=None, sw=0, extra=""):

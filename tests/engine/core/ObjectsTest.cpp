@@ -68,6 +68,21 @@ TEST_F(Objects, ScriptEventsCallByNameWithArgumentsOverASnapshot) {
     EXPECT_EQ(log->Count(LogLevel::Warning, "no operation Nope"), 1);
 }
 
+// An event raised with an object hands it to dynamic calls of operations that take one;
+// float operations get 0.
+TEST_F(Objects, ScriptEventsHandTheirObjectToDynamicCalls) {
+    Load(R"({"objects":[{"id":1,"name":"A","components":[{"type":"Probe","id":2,"value":5,
+        "onPing":[{"target":{"ref":2},"method":"SetPartner","dynamic":true},
+                  {"target":{"ref":2},"method":"SetValue","dynamic":true}]}]},
+      {"name":"B","components":[{"type":"Probe"}]}]})");
+    auto* a = Get<Probe>("A");
+    a->onPing.InvokeObject(Get<Probe>("B"));
+    EXPECT_EQ(a->partner.get(), Get<Probe>("B"));
+    EXPECT_FLOAT_EQ(a->value, 0);
+    a->onPing.InvokeObject(nullptr);
+    EXPECT_FALSE(a->partner);
+}
+
 TEST_F(Objects, InvokeRunsAfterUpdatesAlsoOnDisabledComponentsAndCanBeCancelled) {
     Load(R"({"objects":[{"name":"A","components":[{"type":"Probe","tag":"a"}]}]})");
     Step();

@@ -41,6 +41,7 @@ class Probe : public Behaviour {
         b.Method("Ping", &Probe::Ping);
         b.Method("SetValue", &Probe::SetValue);
         b.Method("SetTag", &Probe::SetTag);
+        b.Method("SetPartner", &Probe::SetPartner);
         b.Method("Count", &Probe::Count);
     }
     void Awake() override {
@@ -60,6 +61,7 @@ class Probe : public Behaviour {
 
     void Ping() { Events().push_back(tag + ".Ping"); }
     void SetValue(float v) { value = v; }
+    void SetPartner(Probe* p) { partner = p; }
     void SetTag(std::string t) { tag = std::move(t); }
     void Count() { ++pings; }
     int pings = 0;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/InterfaceScreen.h"
 #include "game/ui/AnimatableInterfacePanel.h"
+#include "game/ui/InterfaceMessage.h"
 #include "tests/game/ui/UiFixture.h"
 
 namespace game::test {
@@ -49,6 +51,8 @@ TEST_F(CanvasHelperTest, ReferenceResolutionFollowsThePreferenceElseTheDevice) {
         {"10-inch tablet", vl::PlatformFamily::Android, 10, -1, 3072},
         {"15-inch tablet (mobile never 4096)", vl::PlatformFamily::Android, 15, -1, 3072},
         {"7-inch desktop", vl::PlatformFamily::LinuxDesktop, 7, -1, 2048},
+        {"8 inches exactly", vl::PlatformFamily::Android, 8, -1, 2048},
+        {"16 inches", vl::PlatformFamily::LinuxDesktop, 16, -1, 4096},
         {"handheld", vl::PlatformFamily::Handheld, 6, -1, 3072},
         {"choice 0", vl::PlatformFamily::Android, 6, 0, 4096},
         {"choice 1", vl::PlatformFamily::LinuxDesktop, 20, 1, 3072},
@@ -125,8 +129,8 @@ TEST_F(CanvasHelperTest, NotchGapKeepsTheSafeAreaChildClearAndPushesAHiddenPanel
 
 // Turning the phone: one announcement however many canvases there are, and the landscape
 // flag; a desktop window announces a new size with the interface scale chosen again before
-// anyone hears of it. The first living helper watches.
-TEST_F(CanvasHelperTest, ScreenChangesAreAnnouncedOnceByTheFirstHelper) {
+// anyone hears of it. The first active helper watches.
+TEST_F(CanvasHelperTest, ScreenChangesAreAnnouncedOnceByTheFirstActiveHelper) {
     vl::Platform::SetOverride(vl::PlatformFamily::Android);
     Screen(1080, 2400, 400, {0, 0, 1080, 2400});
     OpenCanvas();
@@ -159,11 +163,16 @@ TEST_F(CanvasHelperTest, ScreenChangesAreAnnouncedOnceByTheFirstHelper) {
     EXPECT_FALSE(ApplicationManager::isLandscape);
     EXPECT_EQ(second->GetComponent<vl::CanvasScaler>()->referenceSize(), 3072);
 
-    world->Destroy(Find("UI"));
-    Frame();
+    // The first helper hidden, the next one watches; and so when it is gone.
+    Find("UI")->SetActive(false);
     Screen(1280, 720, 96, {0, 0, 1280, 720});
     Frame();
     EXPECT_EQ(heard.size(), 3u);
+    world->Destroy(Find("UI"));
+    Frame();
+    Screen(1920, 1080, 96, {0, 0, 1920, 1080});
+    Frame();
+    EXPECT_EQ(heard.size(), 4u);
 }
 
 TEST_F(CanvasHelperTest, CanvasesWithoutACameraGetTheWantedOneAndLaterCanvasesToo) {
@@ -228,6 +237,26 @@ TEST_F(CanvasHelperTest, PanelSlidesAndReversesFromWhereItIs) {
     EXPECT_TRUE(panel->isAtOne());
     EXPECT_EQ(rect->anchoredPosition(), vl::Vec2(0, 100));
     EXPECT_EQ(atOne, 1);
+}
+
+TEST_F(CanvasHelperTest, MessagePanelShowsBothTextsAndTheFixedTextShowsItsRawText) {
+    Load(R"({"objects":[{"name":"UI","components":[{"type":"RectTransform"},{"type":"Canvas"}],
+      "children":[
+        {"id":1,"name":"Panel","active":false,"components":[{"type":"RectTransform"}],"children":[
+          {"id":2,"name":"Message","components":[{"type":"RectTransform"},{"type":"Text"}]},
+          {"id":3,"name":"Button","components":[{"type":"RectTransform"},{"type":"Text"}]}]},
+        {"id":4,"name":"Arabic","components":[{"type":"RectTransform"},{"type":"Text"},
+          {"type":"ArabicFixForText","rawText":"مرحبا","text":{"ref":4}}]},
+        {"name":"Messages","components":[{"type":"InterfaceMessage","messagePanel":{"ref":1},
+          "messageText":{"ref":2},"buttonText":{"ref":3}}]}]}]})");
+    ASSERT_NE(InterfaceMessage::instance.get(), nullptr);
+    InterfaceMessage::instance->ShowMessage("Saved.", "OK");
+    EXPECT_TRUE(Find("UI/Panel")->activeSelf());
+    EXPECT_EQ(Get<vl::Text>("UI/Panel/Message")->text(), "Saved.");
+    EXPECT_EQ(Get<vl::Text>("UI/Panel/Button")->text(), "OK");
+    InterfaceMessage::instance->HideMessage();
+    EXPECT_FALSE(Find("UI/Panel")->activeSelf());
+    EXPECT_EQ(Get<vl::Text>("UI/Arabic")->text(), "مرحبا");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/anim/Animator.h"
+#include "engine/physics/Colliders2D.h"
 #include "engine/render/RenderComponents.h"
 #include "game/interaction/Findable.h"
 #include "game/interaction/MoveSimple.h"
@@ -67,6 +68,12 @@ TEST_F(InterfaceToolsTest, LivingCopySitsOnItsSlotNeverCountsAndKeepsItsInnerSor
     Frame();
     EXPECT_EQ(copy->GetComponent<Findable>(), nullptr);
     EXPECT_EQ(copy->GetComponent<MoveSimple>(), nullptr);
+    // Nothing of the copy can be tapped through the level's physics.
+    EXPECT_EQ(copy->GetComponent<vl::Collider2D>(), nullptr);
+    vl::Collider2D* hits[4];
+    const vl::Vec3 at = Find("UI/Slot")->transform()->position();  // the tap area's centre
+    EXPECT_EQ(vl::Physics2D::RaycastPoint({at.x, at.y}, -10, 100, hits), 0u);
+    EXPECT_NE(target->gameObject()->GetComponent<vl::Collider2D>(), nullptr);
     EXPECT_NE(target->gameObject()->GetComponent<MoveSimple>(), nullptr);
     EXPECT_EQ(Findable::RegisteredCount(), 1);
     EXPECT_EQ(Findable::GetFindableById("Parrot"), target);
@@ -104,6 +111,23 @@ TEST_F(InterfaceToolsTest, LivingCopySitsOnItsSlotNeverCountsAndKeepsItsInnerSor
     EXPECT_EQ(levelWing->sortingOrder, 12);
     EXPECT_EQ(levelWing->gameObject()->layer(), 0);
     EXPECT_FALSE(Find("Parrot/Eye")->GetComponent<vl::SpriteRenderer>()->enabled());
+}
+
+// A target hidden at the moment (gone into a building, say) still gets a copy that shows,
+// and the copy never signs up nor makes a save record of its own.
+TEST_F(InterfaceToolsTest, CopyOfAHiddenTargetShowsAndNeverCounts) {
+    Load(kScene);
+    Frame();
+    Find("Parrot")->SetActive(false);
+    vl::GameObject* copy = InterfaceTools::CreateInterfaceFindable(
+        Get<vl::RectTransform>("UI/Slot"), Get<Findable>("Parrot"), false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->activeInHierarchy());
+    Frame();
+    EXPECT_EQ(Findable::RegisteredCount(), 1);
+    EXPECT_FALSE(SaveGame::HasFindableData("Test", "ParrotInterface"));
+    EXPECT_FALSE(SaveGame::HasFindableData("Test", "Parrot(Clone)"));
+    EXPECT_FALSE(Find("Parrot")->activeSelf());
 }
 
 TEST_F(InterfaceToolsTest, NothingToCopyGivesNone) {

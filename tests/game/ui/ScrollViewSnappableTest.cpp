@@ -263,5 +263,50 @@ TEST_F(ScrollViewSnappableTest, RemoteSurfaceDragsAtAThirdAndSnapsOnLetGo) {
     EXPECT_TRUE(tapped.empty());
 }
 
+// A side strip scrolls along y: cards stacked top to bottom in a 200 x 400 viewport. The
+// first card at the top centred, a drag down past it gives way like the horizontal band and
+// glides back; a tap on the card below centres it.
+TEST_F(ScrollViewSnappableTest, VerticalStripDragsTapsAndGivesWayAtItsEnds) {
+    std::string items;
+    for (int i = 0; i < 5; ++i)
+        items += std::string(i ? "," : "") + R"({"name":"Card)" + std::to_string(i) +
+                 R"(","components":[{"type":"RectTransform","sizeDelta":[200,200]},
+                   {"type":"Image"}]})";
+    Load(R"({"objects":[
+      {"name":"ES","components":[{"type":"EventSystem"}]},
+      {"name":"C","components":[{"type":"RectTransform"},{"type":"Canvas"}],"children":[
+        {"name":"View","components":[{"type":"RectTransform","sizeDelta":[200,400]},
+          {"type":"Image"},{"type":"ScrollViewSnappable","content":{"ref":2},"window":{"ref":3},
+           "scrollHorizontally":false}],"children":[
+          {"id":3,"name":"Window","components":[{"type":"RectTransform","sizeDelta":[200,200]}]},
+          {"id":2,"name":"Content","components":[{"type":"RectTransform","sizeDelta":[200,1000]},
+            {"type":"VerticalLayoutGroup","childAlignment":"UpperCenter",
+             "childControlWidth":false,"childControlHeight":false,
+             "childForceExpandWidth":false,"childForceExpandHeight":false}],"children":[)" +
+         items + "]}]}]}]}");
+    Frame();
+    auto* s = Get<ScrollViewSnappable>("C/View");
+    auto contentY = [this] {
+        return Get<vl::RectTransform>("C/View/Content")->anchoredPosition().y;
+    };
+    s->SetTo(0);
+    EXPECT_FLOAT_EQ(contentY(), -400);  // card 0 sits 400 above the content's centre
+    // 30 pixels down the screen: the content comes 30 units down past its limit.
+    Press(centre);
+    for (int i = 1; i <= 30; ++i)
+        Frame([this, i](vl::InputState& in) { in.FeedMouseMove({centre.x, centre.y + i}); });
+    EXPECT_FLOAT_EQ(s->overshot, -30);
+    EXPECT_NEAR(contentY(), -400 - 200 * 16.5f / 216.5f, 1e-3);
+    Release({centre.x, centre.y + 30});
+    for (int i = 0; i < 19; ++i) Frame();
+    EXPECT_EQ(contentY(), -400);
+    // Card 1 lies below card 0: screen y 460..660, the viewport ends at 560.
+    Press({640, 520});
+    Release({640, 520});
+    for (int i = 0; i < 19; ++i) Frame();
+    EXPECT_EQ(contentY(), -200);
+    EXPECT_EQ(s->GetRectClosestToCenter()->gameObject()->name(), "Card1");
+}
+
 }  // namespace
 }  // namespace game::test

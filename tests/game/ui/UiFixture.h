@@ -1,11 +1,8 @@
 #pragma once
 // Interface scenes on a controlled clock: scripted input, canvases synced each frame as the
 // front end does, a preference store of the test's own and the interface statics reset.
-#include <filesystem>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "engine/platform/Paths.h"
 #include "engine/platform/Prefs.h"
@@ -24,24 +21,20 @@ class UiFixture : public InpFixture {
     void SetUp() override {
         InpFixture::SetUp();
         UseInterface();
-        root_ = (std::filesystem::temp_directory_path() /
-                 ("vl-ui-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name()))
-                    .string();
-        std::filesystem::remove_all(root_);
-        vl::Paths::SetDataDir(root_ + "/data");
-        prefs_ = std::make_unique<vl::Prefs>(root_ + "/config");
+        const std::string root = TempDir();
+        vl::Paths::SetDataDir(root + "/data");
+        prefs_ = std::make_unique<vl::Prefs>(root + "/config");
         GamePrefs::UseStore(prefs_.get());
         ASSERT_TRUE(
             vl::Input::Actions().LoadFile(std::string(VL_CONTENT_DIR) + "/input/bindings.json"));
         ResetStatics();
     }
     void TearDown() override {
+        GamePrefs::UseStore(nullptr);
+        prefs_.reset();
+        vl::Paths::SetDataDir("");
         InpFixture::TearDown();
         ResetStatics();
-        GamePrefs::UseStore(nullptr);
-        vl::Paths::SetDataDir("");
-        std::filesystem::remove_all(root_);
     }
     static void ResetStatics() {
         CanvasHelper::ResetStatics();
@@ -52,7 +45,6 @@ class UiFixture : public InpFixture {
         ApplicationManager::isLandscape = true;
     }
 
-    std::string root_;
     std::unique_ptr<vl::Prefs> prefs_;
 };
 

@@ -1,7 +1,9 @@
-// A frame of a snapping scroller of 40 cards (each an image, a button and a label's image)
-// under a finger that keeps dragging it back and forth, and a frame of its glide: the
-// scroller's update, the input sampling it reads and the canvas sync that draws it. A steady
-// frame allocates nothing.
+// Interface frames. A snapping scroller of 40 cards (each an image, a button and an icon's
+// image) under a finger that keeps dragging it back and forth, and a frame of its glide: the
+// scroller's update, the input sampling it reads and the canvas sync that draws it. A canvas
+// holding living copies of 20 figures (six parts each, in step with the level's figures):
+// the animation of both, the renderers' sync and the canvas sync that draws the copies in
+// their own inner order. A steady frame allocates nothing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,7 +15,12 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Ui.h"
+#include "game/core/TargetRegistry.h"
+#include "game/interaction/Findable.h"
+#include "game/scene/Character.h"
+#include "game/ui/InterfaceTools.h"
 #include "game/ui/ScrollViewSnappable.h"
+#include "tests/game/scene/CharacterScene.h"
 #include "tests/testkit/AllocationCounter.h"
 
 namespace {
@@ -40,6 +47,22 @@ std::string Scene(int cards) {
              "childForceExpandHeight":false}],"children":[)" +
            items + "]}]}]}]}";
 }
+
+// Frames stepped with their allocations counted.
+struct FrameCounter {
+    long allocs = 0, frames = 0;
+    void Step(vl::World& world) {
+        vl::test::CountAllocations count;
+        world.Step(1.0 / 60);
+        allocs += count.Count();
+        ++frames;
+    }
+    void Report(benchmark::State& state, const char* fault) const {
+        state.counters["allocs_per_frame"] =
+            static_cast<double>(allocs) / static_cast<double>(frames);
+        if (allocs != 0) state.SkipWithError(fault);
+    }
+};
 
 struct Strip {
     vl::World world;
@@ -75,13 +98,15 @@ struct Strip {
         scroller->SetTo(20);
         world.Step(1.0 / 60);
     }
+    void CountedStep() { counter.Step(world); }
+    void Report(benchmark::State& state, const char* fault) const { counter.Report(state, fault); }
+    FrameCounter counter;
 };
 
 void BM_ScrollerDragFrame40(benchmark::State& state) {
     Strip s;
     s.press = true;
     s.world.Step(1.0 / 60);
-    long allocs = 0, frames = 0;
     int t = 0;
     // Warm: a full swing of the drag, so every card has been the nearest once.
     for (int i = 0; i < 240; ++i) {
@@ -90,20 +115,15 @@ void BM_ScrollerDragFrame40(benchmark::State& state) {
     }
     for (auto _ : state) {
         s.pointer.x = 640 + 600 * std::sin(static_cast<float>(t++) * 0.05f);
-        vl::test::CountAllocations count;
-        s.world.Step(1.0 / 60);
-        allocs += count.Count();
-        ++frames;
+        s.CountedStep();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    if (allocs != 0) state.SkipWithError("a steady frame allocated");
+    s.Report(state, "a steady frame allocated");
     if (!s.scroller->isDragging) state.SkipWithError("the drag ended");
 }
 BENCHMARK(BM_ScrollerDragFrame40)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollerGlideFrame40(benchmark::State& state) {
     Strip s;
-    long allocs = 0, frames = 0;
     int target = 0;
     for (auto _ : state) {
         if (!s.scroller->snapping) {
@@ -112,14 +132,63 @@ void BM_ScrollerGlideFrame40(benchmark::State& state) {
             target = (target + 7) % 40;
             state.ResumeTiming();
         }
-        vl::test::CountAllocations count;
-        s.world.Step(1.0 / 60);
-        allocs += count.Count();
-        ++frames;
+        s.CountedStep();
     }
-    state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
-    if (allocs != 0) state.SkipWithError("a gliding frame allocated");
+    s.Report(state, "a gliding frame allocated");
 }
 BENCHMARK(BM_ScrollerGlideFrame40)->Unit(benchmark::kMicrosecond);
+
+constexpr int kFigures = 20;
+
+std::string Scene() {
+    const std::string states = R"({"name":"Idle","clip":"anim/character/idle.json"},)"
+                               R"({"name":"Wave","clip":"anim/character/wave.json"})";
+    std::string s = R"({"objects":[
+      {"name":"Cam","tag":"MainCamera","position":[0,0,-10],"components":[{"type":"Camera"}]},)";
+    for (int i = 0; i < kFigures; ++i)
+        s += game::test::CharacterJson(100 + 20 * i, "Guy" + std::to_string(i),
+                                       static_cast<float>(i % 5) * 2.0f,
+                                       static_cast<float>(i / 5) * 2.0f, "",
+                                       R"({"type":"BoxCollider2D","size":[1,2],"offset":[0,1]},)"
+                                       R"({"type":"Findable"})",
+                                       states) +
+             ",";
+    s += R"({"name":"UI","components":[{"type":"RectTransform"},{"type":"Canvas"},
+          {"type":"CanvasScaler","referenceSize":3072}],"children":[)";
+    for (int i = 0; i < kFigures; ++i)
+        s += std::string(i ? "," : "") + R"({"name":"Slot)" + std::to_string(i) +
+             R"(","components":[{"type":"RectTransform","anchoredPosition":[)" +
+             std::to_string(-1400 + 140 * i) + R"(,-700],"sizeDelta":[120,120]}]})";
+    return s + "]}]}";
+}
+
+void BM_CanvasWith20LivingCopiesFrame(benchmark::State& state) {
+    vl::Log::SetEcho(false);
+    vl::Graphics::RegisterTypes();
+    vl::RegisterUiTypes();
+    vl::Screen::SetSize(1920, 1080);
+    vl::World w;
+    w.SetContentRoot(VL_CONTENT_DIR);
+    w.AddSystem(vl::Phase::Render, [] {
+        vl::Graphics::SyncRenderers();
+        vl::UiSystem::Sync();
+    });
+    game::TargetRegistry::Clear();
+    w.LoadSceneFromText("Copies", Scene(), vl::LoadSceneMode::Single, "copies.json");
+    w.Step(1.0 / 60);
+    for (int i = 0; i < kFigures; ++i) {
+        vl::GameObject* guy = w.Find("Guy" + std::to_string(i));
+        guy->GetComponent<game::Character>()->PlayAnimation(i % 2 ? "Wave" : "Idle", 0.1f * i);
+        auto* slot = w.Find("UI/Slot" + std::to_string(i))->GetComponent<vl::RectTransform>();
+        game::InterfaceTools::CreateInterfaceFindable(slot, guy->GetComponent<game::Findable>(),
+                                                      false);
+    }
+    for (int i = 0; i < 120; ++i) w.Step(1.0 / 60);
+    FrameCounter counter;
+    for (auto _ : state) counter.Step(w);
+    counter.Report(state, "a steady frame allocated");
+    game::TargetRegistry::Clear();
+}
+BENCHMARK(BM_CanvasWith20LivingCopiesFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -66,6 +66,8 @@ TEST_F(TargetsStrip, AFindMarksTheEntryAndScrollsToIt) {
     Tap(4, -1);  // Lily
     Step(30);
     EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Lily"));
+    EXPECT_FALSE(lily->foundImage->activeSelf());  // it ticks in with the circle's check mark
+    Step(120);
     EXPECT_TRUE(lily->foundImage->activeSelf());
     // A found target tapped again scrolls back to its entry.
     strip->scroller->SetTo(Entry("Parrot"));

@@ -206,7 +206,7 @@ TEST_P(InGameWindow, StripShowsEveryTargetAndTheUnlockingFindItsCircleMarkAndPop
     // The fourth find (not yet the unlocking one, so no popup rises over the strip).
     const std::string tap = Tap(1.6, TapX(), TapY());
     Seed({"Parrot", "Monkey", "Toucan"}, -1.5f, -2.5f, 3);
-    Run(tap, 3.4);  // the circle checked: its check mark and the entry's mark are in
+    Run(tap, 4.0);  // the circle checked: its check mark and the entry's mark are in
     if (IsSkipped() || HasFatalFailure()) return;
     const int r = GetParam().h / 12;
     EXPECT_GT(Count(TapX(), TapY() - r / 2, r * 2, r * 2, Gold), r * 2)

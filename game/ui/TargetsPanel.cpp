@@ -170,8 +170,6 @@ void TargetsPanel::FindTarget(Findable& findable) {
         vl::Log::Warning(notAddedWarning, findable.gameObject());
         return;
     }
-    // The entry the strip scrolls to shows its mark from now on.
-    if (findable.wasFound()) p->SetFound(true);
     if (ScrollViewSnappable* s = scroller.get()) s->AnimateTo(p->rect.get());
 }
 

@@ -9,6 +9,7 @@
 
 #include "engine/l10n/Localization.h"
 #include "engine/ui/Widgets.h"
+#include "game/ui/CanvasHelper.h"
 #include "game/ui/InGameInterface.h"
 #include "game/ui/TargetInfo.h"
 #include "game/ui/TargetsPanel.h"
@@ -28,6 +29,7 @@ class InterfaceFixture : public TapFixture {
   protected:
     void SetUp() override {
         TapFixture::SetUp();
+        CanvasHelper::ResetStatics();
         ASSERT_TRUE(world->LoadSceneList());
         vl::UiText::Get().Load(VL_CONTENT_DIR);
         vl::UiText::Get().localization().SetLanguage("en");
@@ -35,6 +37,8 @@ class InterfaceFixture : public TapFixture {
     }
     void TearDown() override {
         vl::UiText::Get().localization().SetLanguage("en");
+        ApplicationManager::isLandscape = true;
+        CanvasHelper::ResetStatics();
         TapFixture::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/platform/Platform.h"
+#include "game/camera/CameraControls.h"
 #include "game/save/GamePrefs.h"
 #include "tests/game/ui/InterfaceFixture.h"
 
@@ -65,6 +66,8 @@ TEST_F(TargetsStrip, AFindMarksTheEntryAndScrollsToIt) {
     Tap(4, -1);  // Lily
     Step(30);
     EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Lily"));
+    EXPECT_FALSE(lily->foundImage->activeSelf());  // it ticks in with the circle's check mark
+    Step(120);
     EXPECT_TRUE(lily->foundImage->activeSelf());
     // A found target tapped again scrolls back to its entry.
     strip->scroller->SetTo(Entry("Parrot"));
@@ -232,6 +235,34 @@ TEST_F(TargetsStrip, TheProgressEntryTellsHowManyMoreTargetsUnlockTheNextLevel) 
         TargetRegistry::Clear();
         SaveGame::DropInstance();
     }
+}
+
+}  // namespace
+}  // namespace game::test
+
+namespace game::test {
+namespace {
+
+TEST_F(TargetsStrip, TurningAPhoneMovesTheStripAndKeepsTheCentredEntry) {
+    vl::ScopedPlatformOverride phone(vl::PlatformFamily::Android);
+    vl::Screen::SetDpi(400);
+    GamePrefs::SetInt(PrefKeys::TargetsPanelPosition, 0);
+    vl::Screen::SetSize(720, 1280);
+    vl::Input::State().SetScreenSize(720, 1280);
+    ApplicationManager::isLandscape = false;  // as the phone starts held upright
+    Play(kEight);
+    Arrive();
+    EXPECT_EQ(strip->currentTargetsPanelPosition, TargetsPanel::PanelPosition::Bottom);
+    strip->scroller->SetTo(Entry("Owl"));
+    vl::Screen::SetSize(1280, 720);
+    vl::Input::State().SetScreenSize(1280, 720);
+    Step(3);
+    EXPECT_TRUE(ApplicationManager::isLandscape);
+    EXPECT_EQ(strip->currentTargetsPanelPosition, TargetsPanel::PanelPosition::Right);
+    EXPECT_EQ(strip->scroller->GetRectClosestToCenter(), Entry("Owl"));
+    EXPECT_GT(EntryOnScreen("Owl").x, 1100);
+    // The camera keeps its view clear of the side the strip went to.
+    EXPECT_EQ(CameraControls::wantedPanelPosition, CameraControls::PanelSide::Right);
 }
 
 }  // namespace

@@ -20,6 +20,10 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "art", "interface"))
+sys.dont_write_bytecode = True
+from generated import write_or_check  # noqa: E402
+
 CURSORS = "art/interface/cursors.svg#"
 GLYPHS = "art/interface/glyphs.svg#"
 
@@ -191,23 +195,8 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    status = 0
-    for path, doc in outputs().items():
-        text = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{path} differs from its generator", file=sys.stderr)
-                status = 1
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    return status
+    return write_or_check({path: json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+                           for path, doc in outputs().items()})
 
 
 if __name__ == "__main__":

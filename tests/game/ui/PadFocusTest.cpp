@@ -108,6 +108,20 @@ TEST_F(PadFocus, CancelBacksOutOfTheSettingsAndTheProgressPopup) {
     EXPECT_TRUE(Taps());
 }
 
+TEST_F(PadFocus, SwitchingToTouchWithTheOptionsOpenClosesThemAndTheGameIsLive) {
+    PlayThree();
+    info->Close(true);
+    Press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_EQ(info->openedType, TargetInfo::InfoType::Options);
+    ASSERT_FALSE(Taps());
+    ApplicationManager::currentInputType = InputType::Touch;
+    ApplicationManager::onInputTypeChange.Invoke();
+    EXPECT_EQ(info->openedType, TargetInfo::InfoType::None);
+    EXPECT_TRUE(Taps());
+    EXPECT_FALSE(PointerShown()) << "touch shows no pad pointer";
+    EXPECT_FALSE(Find("ControllerOverlay/ControlsPanel")->activeSelf()) << "nor the legend";
+}
+
 TEST_F(PadFocus, TheSecondStickOpensTheHintOfTheLastTarget) {
     PlayThree();
     ASSERT_NE(info->GetLastOpenedRect(), nullptr);

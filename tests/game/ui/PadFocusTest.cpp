@@ -122,6 +122,20 @@ TEST_F(PadFocus, SwitchingToTouchWithTheOptionsOpenClosesThemAndTheGameIsLive) {
     EXPECT_FALSE(Find("ControllerOverlay/ControlsPanel")->activeSelf()) << "nor the legend";
 }
 
+TEST_F(PadFocus, NextAreaBeforeTheUnlockPlaysTheErrorSoundAndLoadsNothing) {
+    PlayThree();
+    // The level's own sounds hold the error sound, as the shipped levels do.
+    world->LoadSceneFromText("Sounds", R"({"objects":[{"name":"LevelSounds","components":[
+        {"type":"SoundResource","mixer":"audio/mixer.json","sounds":["audio/sounds/Error.wav"]}]}]})",
+                             vl::LoadSceneMode::Additive, "Sounds.json");
+    Step(2);
+    info->Close(true);
+    Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    Step(5);
+    EXPECT_EQ(Sounds("Error"), 1);
+    EXPECT_EQ(world->activeScene()->name(), "JungleTutorial");
+}
+
 TEST_F(PadFocus, TheSecondStickOpensTheHintOfTheLastTarget) {
     PlayThree();
     ASSERT_NE(info->GetLastOpenedRect(), nullptr);

@@ -14,6 +14,7 @@
 #include "game/core/UIInputHelper.h"
 #include "game/input/ControllerPointer.h"
 #include "game/input/PointerCursor.h"
+#include "tests/game/core/CursorStatics.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {
@@ -42,15 +43,7 @@ class CursorsTest : public InpFixture {
         InpFixture::TearDown();
         Reset();
     }
-    static void Reset() {
-        ApplicationManager::ResetStatics();
-        ApplicationManager::currentInputType = InputType::MouseAndKeyboard;
-        CustomCursor::instance = {};
-        ControllerCursor::instance = {};
-        ControllerPointer::position.reset();
-        PointerCursor::visible = true;
-        SystemCursor::Reset();
-    }
+    static void Reset() { ResetCursorStatics(InputType::MouseAndKeyboard); }
     // The cursor, a canvas with the pad pointer and a button in the middle of the screen.
     void Open(const std::string& extra = "") {
         Load(std::string(R"({"objects":[

@@ -2,8 +2,8 @@
 """Writes the cursor and pad templates the scenes place:
 
 - templates/CustomCursor.json: the hand cursor with its states (default, pressed, grabbing,
-  open hand, the console's hand); place it in every scene a run may start in (a copy that
-  arrives later removes itself).
+  open hand, the console's hand) and the hover helper; place it in every scene a run may
+  start in (a copy that arrives later removes itself).
 - scenes/demo-controls.json: "Demo-Controls", a plain drawing with both, to look at.
 - templates/ControllerOverlay.json: the pad's layer over a level: a canvas with the centred
   pad pointer, the on-screen legend (one panel per platform: pad, the handheld's
@@ -20,6 +20,10 @@ import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "art", "interface"))
+sys.dont_write_bytecode = True
+from generated import write_or_check  # noqa: E402
+
 CURSORS = "art/interface/cursors.svg#"
 GLYPHS = "art/interface/glyphs.svg#"
 
@@ -43,8 +47,11 @@ def custom_cursor():
         cursor_state("Open", "hand_open", (16, 14)),
         cursor_state("Console", "hand_console", (12, 2)),
     ]
+    # The hover helper lives with it: it keeps every scene's event system in step with the
+    # input type.
     return {"objects": [{"name": "CustomCursor",
-                         "components": [{"type": "CustomCursor", "cursors": states}]}]}
+                         "components": [{"type": "CustomCursor", "cursors": states},
+                                        {"type": "UIInputHelper"}]}]}
 
 
 def rect(**kw):
@@ -155,7 +162,7 @@ def demo_scene():
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [
             {"type": "Camera", "orthographicSize": 5, "backgroundColor": "#8fc8f0"}]},
         {"name": "Managers", "components": [{"type": "ApplicationManager"}]},
-        {"name": "EventSystem", "components": [{"type": "EventSystem"}, {"type": "UIInputHelper"}]},
+        {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
         {"template": "templates/CustomCursor.json", "name": "CustomCursor"},
         {"name": "Hill", "position": [0, -3, 0], "scale": [18, 4, 1], "components": [
             {"type": "SpriteRenderer", "sprite": "art/demo.png#White", "color": "#6aa84f"}]},
@@ -191,23 +198,8 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    status = 0
-    for path, doc in outputs().items():
-        text = json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
-        if check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{path} differs from its generator", file=sys.stderr)
-                status = 1
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    return status
+    return write_or_check({path: json.dumps(doc, indent=1, ensure_ascii=False) + "\n"
+                           for path, doc in outputs().items()})
 
 
 if __name__ == "__main__":

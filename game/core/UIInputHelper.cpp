@@ -6,6 +6,8 @@ namespace game {
 
 void UIInputHelper::Reflect(vl::TypeBuilder<UIInputHelper>& b) {
     b.Field("inputModule", &UIInputHelper::inputModule);
+    // Before the event system reads this frame's pointers.
+    b.Band(vl::UpdateBand::Input, -1);
 }
 
 void UIInputHelper::OnEnable() {
@@ -21,9 +23,15 @@ void UIInputHelper::OnDisable() {
     listening_ = false;
 }
 
+void UIInputHelper::Update() {
+    vl::EventSystem* es = inputModule ? inputModule.get() : vl::EventSystem::current.get();
+    if (es && applied_.get() != es) Apply();
+}
+
 void UIInputHelper::Apply() {
     vl::EventSystem* es = inputModule ? inputModule.get() : vl::EventSystem::current.get();
     if (!es) return;
+    applied_ = es;
     const bool pointers = ApplicationManager::currentInputType != InputType::Controller;
     es->SetAcceptMouseInput(pointers);
     es->SetAcceptTouchInput(pointers);

@@ -16,11 +16,14 @@ class UIInputHelper : public vl::Behaviour {
     static void Reflect(vl::TypeBuilder<UIInputHelper>& b);
     void OnEnable() override;
     void OnDisable() override;
+    // A scene loaded later brings its own event system; it starts in step too.
+    void Update() override;
 
     // Applies the current input type now.
     void Apply();
 
   private:
+    vl::Ref<vl::EventSystem> applied_;
     int listener_ = 0;
     bool listening_ = false;
 };

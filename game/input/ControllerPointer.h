@@ -1,5 +1,5 @@
 #pragma once
-// Where the controller's on-screen pointer is. The pointer component writes it while it runs;
+// Where the controller's on-screen pointer is. ControllerCursor writes it while it runs;
 // without one a controller aims at the middle of the screen.
 #include <optional>
 

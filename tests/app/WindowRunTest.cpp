@@ -332,4 +332,69 @@ TEST_F(WindowRun, APadBringsTheCentredPointerAndTheLegend) {
     EXPECT_GT(light, 100) << "the legend's glyphs and texts";
 }
 
+// The first level over its interface, with and without a pad: the pad brings the legend over
+// the lower right above the strip and the pointer into the middle.
+TEST_F(WindowRun, APadInTheFirstLevelShowsTheLegendAndThePointer) {
+    auto region = [](SDL_Surface* s, int x0, int y0, int x1, int y1) {
+        double sum = 0;
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                const Rgb c = PixelAt(s, x, y);
+                sum += 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b;
+                ++n;
+            }
+        return sum / n;
+    };
+    // One art cache for both runs: the second reads the first one's rasterised level.
+    std::string cacheTmpl = (fs::temp_directory_path() / "vl-levelcache-XXXXXX").string();
+    const fs::path cache = mkdtemp(cacheTmpl.data());
+    auto run = [&](bool pad) -> SDL_Surface* {
+        std::string tmpl = (fs::temp_directory_path() / "vl-level-XXXXXX").string();
+        const fs::path dir = mkdtemp(tmpl.data());
+        fs::create_directories(dir / "data");
+        std::ofstream(dir / "data" / "sessions.data")
+            << R"({"lastLevelName":"JungleTutorial","lastLevelSet":"One","lastResetTime":0,)"
+               R"("levelSessions":[]})";
+        std::ofstream(dir / "pad.jsonl")
+            << (pad ? "{\"t\":0.05,\"pad\":\"down\",\"button\":\"x\"}\n"
+                      "{\"t\":0.1,\"pad\":\"up\",\"button\":\"x\"}\n"
+                    : "");
+        const fs::path shot = dir / "shot.png";
+        const std::string cmd =
+            "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + std::string(VL_BINARY) +
+            " --frames 160 --fixed-dt 0.0166667 --screen 1280x720 --input " +
+            (dir / "pad.jsonl").string() + " --data-dir " + (dir / "data").string() +
+            " --config-dir " + (dir / "config").string() + " --cache-dir " + cache.string() +
+            " --capture " + shot.string() + " 2>" + (dir / "err.txt").string();
+        const int status = std::system(cmd.c_str());
+        SDL_Surface* out = nullptr;
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && fs::exists(shot)) {
+            SDL_Surface* loaded = IMG_Load(shot.string().c_str());
+            if (loaded) out = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            if (loaded) SDL_FreeSurface(loaded);
+        }
+        fs::remove_all(dir);
+        return out;
+    };
+    SDL_Surface* mouse = run(false);
+    SDL_Surface* withPad = mouse ? run(true) : nullptr;
+    fs::remove_all(cache);
+    if (!mouse) GTEST_SKIP() << "no GL context could be had on this machine";
+    ASSERT_NE(withPad, nullptr);
+    // The legend's panel: x 967..1267, up from y 582; the hand: right of and below the middle.
+    const double legendMouse = region(mouse, 975, 420, 1260, 578);
+    const double legendPad = region(withPad, 975, 420, 1260, 578);
+    EXPECT_LT(legendPad, legendMouse * 0.75) << legendMouse << " -> " << legendPad;
+    int changed = 0;
+    for (int y = 356; y < 400; ++y)
+        for (int x = 630; x < 680; ++x) {
+            const Rgb a = PixelAt(mouse, x, y), b = PixelAt(withPad, x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 90) ++changed;
+        }
+    EXPECT_GT(changed, 300) << "the pad pointer's hand in the middle";
+    SDL_FreeSurface(mouse);
+    SDL_FreeSurface(withPad);
+}
+
 }  // namespace

@@ -15,6 +15,9 @@ import json
 import os
 import sys
 
+sys.dont_write_bytecode = True
+from generated import write_or_check  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 SVG = os.path.join(HERE, "glyphs.svg")
 SIDECAR = os.path.join(HERE, "glyphs.art.json")
@@ -151,21 +154,7 @@ def build():
 
 def main():
     svg, sidecar = build()
-    if "--check" in sys.argv[1:]:
-        for path, text in ((SVG, svg), (SIDECAR, sidecar)):
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        print(f"{path} differs from its generator", file=sys.stderr)
-                        return 1
-            except OSError:
-                print(f"{path} missing", file=sys.stderr)
-                return 1
-        return 0
-    for path, text in ((SVG, svg), (SIDECAR, sidecar)):
-        with open(path, "w", encoding="utf-8") as f:
-            f.write(text)
-    return 0
+    return write_or_check({SVG: svg, SIDECAR: sidecar})
 
 
 if __name__ == "__main__":

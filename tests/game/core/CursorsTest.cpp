@@ -14,6 +14,7 @@
 #include "game/core/UIInputHelper.h"
 #include "game/input/ControllerPointer.h"
 #include "game/input/PointerCursor.h"
+#include "tests/game/core/CursorStatics.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {
@@ -42,21 +43,13 @@ class CursorsTest : public InpFixture {
         InpFixture::TearDown();
         Reset();
     }
-    static void Reset() {
-        ApplicationManager::ResetStatics();
-        ApplicationManager::currentInputType = InputType::MouseAndKeyboard;
-        CustomCursor::instance = {};
-        ControllerCursor::instance = {};
-        ControllerPointer::position.reset();
-        PointerCursor::visible = true;
-        SystemCursor::Reset();
-    }
+    static void Reset() { ResetCursorStatics(InputType::MouseAndKeyboard); }
     // The cursor, a canvas with the pad pointer and a button in the middle of the screen.
     void Open(const std::string& extra = "") {
         Load(std::string(R"({"objects":[
-          {"name":"EventSystem","components":[{"type":"EventSystem"},{"type":"UIInputHelper"}]},
+          {"name":"EventSystem","components":[{"type":"EventSystem"}]},
           {"name":"Cursor","components":[{"type":"CustomCursor","cursors":)") +
-             kCursors + R"(}]},
+             kCursors + R"(},{"type":"UIInputHelper"}]},
           {"name":"Canvas","components":[{"type":"RectTransform"},{"type":"Canvas"},{"type":"CanvasScaler"},
              {"type":"CanvasHelper"}],
            "children":[
@@ -201,6 +194,17 @@ TEST_F(CursorsTest, SwitchingToThePadEndsTheHoverUnderTheMouseAndBackRestoresIt)
     EXPECT_TRUE(button->hovered());
     Frame([](vl::InputState& s) { Mouse(s, {10, 10}); });
     EXPECT_FALSE(button->hovered());
+
+    // The next scene's event system starts in step with a pad too (the helper stays with
+    // the cursor across the load).
+    Switch(InputType::Controller);
+    world->LoadSceneFromText("Next", R"({"objects":[{"name":"ES2","components":[
+        {"type":"EventSystem"}]}]})",
+                             vl::LoadSceneMode::Single, "Next.json");
+    Frame();
+    Frame();
+    ASSERT_EQ(vl::EventSystem::current.get(), Get<vl::EventSystem>("ES2"));
+    EXPECT_FALSE(vl::EventSystem::current->acceptsMouseInput());
 }
 
 TEST_F(CursorsTest, OnAPhoneNeitherCursorSurvivesItsCreationAndASecondCursorRemovesItself) {

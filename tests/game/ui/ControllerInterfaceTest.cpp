@@ -22,6 +22,7 @@
 #include "game/ui/AnimatableInterfacePanel.h"
 #include "game/ui/InGameControllerInterface.h"
 #include "game/ui/ScrollViewSnappable.h"
+#include "tests/game/core/CursorStatics.h"
 #include "tests/game/input/InpFixture.h"
 
 namespace game::test {
@@ -53,15 +54,10 @@ class ControllerInterfaceTest : public InpFixture {
         std::filesystem::remove_all(root_);
     }
     static void Reset() {
-        ApplicationManager::ResetStatics();
-        ApplicationManager::currentInputType = InputType::Controller;
-        CustomCursor::instance = {};
-        ControllerCursor::instance = {};
-        ControllerPointer::position.reset();
+        ResetCursorStatics(InputType::Controller);
         InGameControllerInterface::instance = {};
         InteractionManager::instance = {};
         CameraControls::instance = {};
-        vl::SystemCursor::Reset();
     }
     // The level and its interface; `extra` adds fields to the controller interface.
     void Open(const std::string& extra = "") {

@@ -108,6 +108,34 @@ TEST_F(PadFocus, CancelBacksOutOfTheSettingsAndTheProgressPopup) {
     EXPECT_TRUE(Taps());
 }
 
+TEST_F(PadFocus, SwitchingToTouchWithTheOptionsOpenClosesThemAndTheGameIsLive) {
+    PlayThree();
+    info->Close(true);
+    Press(SDL_CONTROLLER_BUTTON_B);
+    ASSERT_EQ(info->openedType, TargetInfo::InfoType::Options);
+    ASSERT_FALSE(Taps());
+    ApplicationManager::currentInputType = InputType::Touch;
+    ApplicationManager::onInputTypeChange.Invoke();
+    EXPECT_EQ(info->openedType, TargetInfo::InfoType::None);
+    EXPECT_TRUE(Taps());
+    EXPECT_FALSE(PointerShown()) << "touch shows no pad pointer";
+    EXPECT_FALSE(Find("ControllerOverlay/ControlsPanel")->activeSelf()) << "nor the legend";
+}
+
+TEST_F(PadFocus, NextAreaBeforeTheUnlockPlaysTheErrorSoundAndLoadsNothing) {
+    PlayThree();
+    // The level's own sounds hold the error sound, as the shipped levels do.
+    world->LoadSceneFromText("Sounds", R"({"objects":[{"name":"LevelSounds","components":[
+        {"type":"SoundResource","mixer":"audio/mixer.json","sounds":["audio/sounds/Error.wav"]}]}]})",
+                             vl::LoadSceneMode::Additive, "Sounds.json");
+    Step(2);
+    info->Close(true);
+    Press(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+    Step(5);
+    EXPECT_EQ(Sounds("Error"), 1);
+    EXPECT_EQ(world->activeScene()->name(), "JungleTutorial");
+}
+
 TEST_F(PadFocus, TheSecondStickOpensTheHintOfTheLastTarget) {
     PlayThree();
     ASSERT_NE(info->GetLastOpenedRect(), nullptr);

@@ -91,7 +91,8 @@ def main():
                {"name": "Demo-City", "path": "scenes/demo-city.json"},
                {"name": "Demo-Characters", "path": "scenes/demo-characters.json"},
                {"name": "Demo-Depth", "path": "scenes/demo-depth.json"},
-               {"name": "Demo-Settings", "path": "scenes/demo-settings.json"}]
+               {"name": "Demo-Settings", "path": "scenes/demo-settings.json"},
+               {"name": "Demo-Forest", "path": "scenes/Demo-Forest.json"}]
     # The opening scene: the build settings first, so the level manager can read them when
     # it loads the save data.
     entries.append(write("Opening", {"objects": [

@@ -84,6 +84,30 @@ class MenusWindow : public ::testing::Test {
                at;
     }
 
+    struct Point {
+        int x, y;
+    };
+    // A first start: the first theme's card, its first level's dot open and the second's
+    // locked, on the menu's sky, with nothing to warn about.
+    void NewPlayer(int w, int h, Point card, Point open, Point locked) {
+        Run(w, h, 60, "");
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_TRUE(Near(At(card.x, card.y), kCard));
+        EXPECT_TRUE(Near(At(open.x, open.y), kAvailable));
+        EXPECT_TRUE(Near(At(locked.x, locked.y), kLocked));
+        EXPECT_TRUE(Near(At(10, 10), kSky));
+        EXPECT_EQ(Log().find("WARNING"), std::string::npos) << Log();
+    }
+    // Taps a maker's place (x, y) in the credits and finds the white ring round them, and
+    // below it the name and the role.
+    void CreditsTap(int w, int h, int x, int y) {
+        Run(w, h, 150, Tap(x, y), "Menu-Credits");
+        if (IsSkipped() || HasFatalFailure()) return;
+        EXPECT_GT(Count({255, 255, 255}, x - 20, y - 200, x + 20, y - 80), 40);
+        EXPECT_GT(Count(kInk, x - 220, y + 80, x + 220, y + 260), 2000);
+        EXPECT_GT(Count(kYellow, x - 220, y + 80, x + 220, y + 300), 2000);
+    }
+
     static constexpr Rgb kSky{159, 211, 242};
     static constexpr Rgb kCard{253, 246, 227};
     static constexpr Rgb kAvailable{47, 143, 216};
@@ -94,28 +118,12 @@ class MenusWindow : public ::testing::Test {
     SDL_Surface* surface_ = nullptr;
 };
 
-TEST_F(MenusWindow, ANewPlayerSeesTheThemesWithTheFirstLevelOpenInLandscapeAndPortrait) {
-    struct Shape {
-        int w, h;
-        int cardX, cardY;  // inside the first theme's card
-        int openX, openY;  // on the first level's dot
-        int lockX, lockY;  // on the second level's dot
-    };
-    for (const Shape s : {Shape{1280, 720, 640, 300, 296, 425, 497, 425},
-                          Shape{800, 1280, 400, 470, 262, 638, 460, 638}}) {
-        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        Run(s.w, s.h, 60, "");
-        if (IsSkipped() || HasFatalFailure()) return;
-        EXPECT_TRUE(Near(At(s.cardX, s.cardY), kCard));
-        EXPECT_TRUE(Near(At(s.openX, s.openY), kAvailable));
-        EXPECT_TRUE(Near(At(s.lockX, s.lockY), kLocked));
-        EXPECT_TRUE(Near(At(10, 10), kSky));
-        EXPECT_EQ(Log().find("WARNING"), std::string::npos) << Log();
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
-        fs::remove_all(dir_);
-        dir_.clear();
-    }
+TEST_F(MenusWindow, ANewPlayerSeesTheThemesWithTheFirstLevelOpenInLandscape) {
+    NewPlayer(1280, 720, {640, 300}, {296, 425}, {497, 425});
+}
+
+TEST_F(MenusWindow, ANewPlayerSeesTheThemesWithTheFirstLevelOpenInPortrait) {
+    NewPlayer(800, 1280, {400, 470}, {262, 638}, {460, 638});
 }
 
 // The pointer over a level button lights its frame: far more than the 10 % luminance change
@@ -147,24 +155,16 @@ TEST_F(MenusWindow, TappingTheOpenLevelPlaysIt) {
     EXPECT_EQ(Log().find("no operation"), std::string::npos) << Log();
 }
 
-TEST_F(MenusWindow, TappingAMakerInTheCreditsOpensTheirCircle) {
-    struct Shape {
-        int w, h, x, y;  // a maker's place
-    };
-    for (const Shape s : {Shape{1280, 720, 527, 530}, Shape{800, 1280, 293, 572}}) {
-        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        Run(s.w, s.h, 150, Tap(s.x, s.y), "Menu-Credits");
-        if (IsSkipped() || HasFatalFailure()) return;
-        // The white ring round the maker, and below it the name and the role.
-        EXPECT_GT(Count({255, 255, 255}, s.x - 20, s.y - 200, s.x + 20, s.y - 80), 40);
-        EXPECT_GT(Count(kInk, s.x - 220, s.y + 80, s.x + 220, s.y + 260), 2000);
-        EXPECT_GT(Count(kYellow, s.x - 220, s.y + 80, s.x + 220, s.y + 300), 2000);
-        SDL_FreeSurface(surface_);
-        surface_ = nullptr;
-        fs::remove_all(dir_);
-        dir_.clear();
-    }
-    // Without a tap there is no circle.
+// One run of the binary per test: each takes a while under the sanitizers and software GL.
+TEST_F(MenusWindow, TappingAMakerInTheCreditsOpensTheirCircleInLandscape) {
+    CreditsTap(1280, 720, 527, 530);
+}
+
+TEST_F(MenusWindow, TappingAMakerInTheCreditsOpensTheirCircleInPortrait) {
+    CreditsTap(800, 1280, 293, 572);
+}
+
+TEST_F(MenusWindow, TheCreditsShowNoCircleWithoutATap) {
     Run(1280, 720, 150, "", "Menu-Credits");
     if (IsSkipped() || HasFatalFailure()) return;
     EXPECT_EQ(Count(kYellow, 0, 0, 1280, 720), 0);

@@ -1,15 +1,16 @@
 #pragma once
 // Counts heap allocations by replacing the global operator new and delete of the program
-// that includes this header. Include it in exactly one source file of a test or benchmark
-// program. Only allocations made on a thread while a CountAllocations lives on that thread
-// are counted, so a mixer's audio thread or the test framework does not disturb a count.
-// Further files of the same program define VL_ALLOCATION_COUNTER_ONLY before including it:
-// they get the counter without a second definition of the operators.
+// that includes this header. The replacements are weak, so several source files of one test
+// or benchmark program may include it and the linker keeps one copy. Only allocations made on a
+// thread while a CountAllocations lives on that thread are counted, so a mixer's audio thread or
+// the test framework does not disturb a count.
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#define VL_COUNTED_ALLOC __attribute__((weak))
 
 namespace vl::test {
 inline thread_local int gCountingDepth = 0;
@@ -34,38 +35,35 @@ class CountAllocations {
 };
 }  // namespace vl::test
 
-#ifndef VL_ALLOCATION_COUNTER_ONLY
-
-void* operator new(std::size_t n) {
+VL_COUNTED_ALLOC void* operator new(std::size_t n) {
     if (void* p = vl::test::CountedMalloc(n)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t n) {
+VL_COUNTED_ALLOC void* operator new[](std::size_t n) {
     if (void* p = vl::test::CountedMalloc(n)) return p;
     throw std::bad_alloc();
 }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+VL_COUNTED_ALLOC void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
     return vl::test::CountedMalloc(n);
 }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+VL_COUNTED_ALLOC void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
     return vl::test::CountedMalloc(n);
 }
-void operator delete(void* p) noexcept {
+VL_COUNTED_ALLOC void operator delete(void* p) noexcept {
     std::free(p);
 }
-void operator delete[](void* p) noexcept {
+VL_COUNTED_ALLOC void operator delete[](void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+VL_COUNTED_ALLOC void operator delete(void* p, std::size_t) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept {
+VL_COUNTED_ALLOC void operator delete[](void* p, std::size_t) noexcept {
     std::free(p);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept {
+VL_COUNTED_ALLOC void operator delete(void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
+VL_COUNTED_ALLOC void operator delete[](void* p, const std::nothrow_t&) noexcept {
     std::free(p);
 }
-#endif  // VL_ALLOCATION_COUNTER_ONLY

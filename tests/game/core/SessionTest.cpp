@@ -4,6 +4,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/platform/Vibration.h"
+#include "engine/ui/Widgets.h"
 #include "game/device/MobileVibrate.h"
 #include "game/input/PointerCursor.h"
 
@@ -272,6 +273,7 @@ namespace {
 TEST_F(Session, TheShippedScenesRunFromTheOpeningSceneIntoTheFirstLevel) {
     world->SetContentRoot(VL_CONTENT_DIR);
     vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
+    ASSERT_TRUE(vl::UiText::Get().Load(VL_CONTENT_DIR));                   // and its texts
     Boot();
     EXPECT_EQ(world->openingScene(), "Opening");
     ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));

@@ -16,6 +16,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Vibration.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/ui/Widgets.h"
 #include "game/core/ApplicationManager.h"
 #include "game/device/MobileVibrate.h"
 #include "game/input/Inp.h"
@@ -309,6 +310,7 @@ TEST_F(Interaction, AParticleTriggerSpawnsItsEffectAtTheTapWithItsCooldown) {
 
 // The shipped first level, played headless from the opening scene.
 TEST_F(Interaction, TheShippedJungleTutorialIsPlayable) {
+    ASSERT_TRUE(vl::UiText::Get().Load(VL_CONTENT_DIR));  // the menus' texts, as the app does
     Boot();
     ASSERT_TRUE(StepUntilScene("Menu-LevelSelection"));
     LevelManager::LoadFirstLevel();

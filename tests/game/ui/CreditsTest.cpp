@@ -11,29 +11,13 @@
 #include "game/core/ApplicationManager.h"
 #include "game/interaction/TriggerSound.h"
 #include "game/ui/Credits.h"
-#include "tests/game/core/GameFixture.h"
-#include "tests/testkit/InputFeed.h"
+#include "tests/game/ui/ShippedMenuFixture.h"
 
 namespace game::test {
 namespace {
 
-class CreditsScene : public GameFixture {
+class CreditsScene : public ShippedMenuFixture {
   protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        vl::Screen::SetSize(1280, 720);
-        world->SetContentRoot(VL_CONTENT_DIR);
-        ASSERT_TRUE(vl::UiText::Get().Load(VL_CONTENT_DIR));
-        ASSERT_TRUE(world->LoadSceneList());
-        vl::Input::Reset();
-        vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");
-        feed.Install(*world);
-    }
-    void TearDown() override {
-        vl::Input::Reset();
-        ApplicationManager::currentInputType = InputType::Touch;
-        GameFixture::TearDown();
-    }
     // Name → (position, voice) after the scene's first frame.
     std::map<std::string, std::pair<vl::Vec3, std::string>> Visit() {
         EXPECT_TRUE(world->LoadSceneImmediate("Menu-Credits"));
@@ -44,7 +28,6 @@ class CreditsScene : public GameFixture {
                                  t->GetComponent<TriggerSoundQuickTap>()->soundOnQuickTap.name};
         return out;
     }
-    vl::test::InputFeed feed;
 };
 
 TEST_F(CreditsScene, EachVisitPlacesTheMakersAnewWithTheirVoicesMovingAlong) {

@@ -13,7 +13,7 @@
 #include "game/ui/LevelSelectionButton.h"
 #include "game/ui/LevelSelectionInterface.h"
 #include "game/ui/LevelSelectionLargeThemeHelper.h"
-#include "tests/game/core/GameFixture.h"
+#include "tests/game/ui/ShippedMenuFixture.h"
 
 namespace game::test {
 namespace {
@@ -151,26 +151,18 @@ TEST_F(LevelSelectionRules, VersionTextsAndLogoLanguages) {
 }
 
 // The shipped scene, with the real content and a save of the test's own.
-class LevelSelectionScene : public GameFixture {
+class LevelSelectionScene : public ShippedMenuFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        vl::Screen::SetSize(1280, 720);
-        world->SetContentRoot(VL_CONTENT_DIR);
-        ASSERT_TRUE(vl::UiText::Get().Load(VL_CONTENT_DIR));
-        ASSERT_TRUE(world->LoadSceneList());
-        vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
+        ShippedMenuFixture::SetUp();
         vl::SetURLLauncher([this](const std::vector<std::string>& argv) {
             opened.push_back(argv.back());
             return true;
         });
-        ApplicationManager::currentInputType = InputType::MouseAndKeyboard;
     }
     void TearDown() override {
         vl::SetURLLauncher({});
-        vl::Input::Reset();
-        ApplicationManager::currentInputType = InputType::Touch;
-        GameFixture::TearDown();
+        ShippedMenuFixture::TearDown();
     }
     void Open() {
         ASSERT_TRUE(world->LoadSceneImmediate("Menu-LevelSelection"));

@@ -25,16 +25,8 @@
 #include "game/ui/TargetInfo.h"
 #include "game/ui/TargetsPanel.h"
 
-// The settings panel and the not-localised popup are built beside this file in parallel;
-// each is driven once it is part of the build.
-#if __has_include("game/ui/NotLocalizedPopup.h")
 #include "game/ui/NotLocalizedPopup.h"
-#define VL_HAS_NOT_LOCALIZED_POPUP 1
-#endif
-#if __has_include("game/ui/SettingsPanel.h")
 #include "game/ui/SettingsPanel.h"
-#define VL_HAS_SETTINGS_PANEL 1
-#endif
 
 namespace game {
 
@@ -138,9 +130,7 @@ void CloseProgressPopup() {
     if (LevelProgressPopup* p = LevelProgressPopup::instance.get()) p->Close();
 }
 void CloseNotLocalizedPopup() {
-#ifdef VL_HAS_NOT_LOCALIZED_POPUP
     if (NotLocalizedPopup* p = NotLocalizedPopup::instance.get()) p->Close();
-#endif
 }
 
 }  // namespace panels
@@ -151,9 +141,7 @@ void InGameControllerInterface::Reflect(vl::TypeBuilder<InGameControllerInterfac
     b.Field("scroller", &InGameControllerInterface::scroller);
     b.Field("optionsPanelInScroller", &InGameControllerInterface::optionsPanelInScroller)
         .Field("optionsFirstSelected", &InGameControllerInterface::optionsFirstSelected);
-#ifdef VL_HAS_SETTINGS_PANEL
     b.Field("settingsPanel", &InGameControllerInterface::settingsPanel);
-#endif
     b.Field("progressPopupFirstSelected", &InGameControllerInterface::progressPopupFirstSelected)
         .Field("notTranslatedFirstSelected", &InGameControllerInterface::notTranslatedFirstSelected)
         .Field("controlsPanel", &InGameControllerInterface::controlsPanel);
@@ -269,9 +257,7 @@ void InGameControllerInterface::SetSelectedSettings() {
     InGameControllerInterface* self = instance.get();
     if (!self) return;
     self->SetFocus(Focus::Settings);
-#ifdef VL_HAS_SETTINGS_PANEL
     if (SettingsPanel* s = self->settingsPanel.get()) s->SetSelectedSettings();
-#endif
 }
 
 void InGameControllerInterface::SetSelectedLevelProgressPopup() {

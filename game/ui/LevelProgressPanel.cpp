@@ -7,15 +7,10 @@
 #include "game/core/SaveGame.h"
 #include "game/interaction/Findable.h"
 #include "game/ui/CanvasHelper.h"
-#include "game/ui/InGameInterface.h"
 #include "game/ui/InGameControllerInterface.h"
+#include "game/ui/InGameInterface.h"
 #include "game/ui/InterfaceTools.h"
 #include "game/ui/TargetInfo.h"
-// The controller focus joins when the controller interface is built into the game.
-#if __has_include("game/ui/InGameControllerInterface.h")
-#include "game/ui/InGameControllerInterface.h"
-#define VL_HAS_CONTROLLER_INTERFACE 1
-#endif
 
 namespace game {
 

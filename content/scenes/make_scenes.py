@@ -90,7 +90,8 @@ def main():
                {"name": "Demo-Scroll", "path": "scenes/demo-scroll.json"},
                {"name": "Demo-City", "path": "scenes/demo-city.json"},
                {"name": "Demo-Characters", "path": "scenes/demo-characters.json"},
-               {"name": "Demo-Depth", "path": "scenes/demo-depth.json"}]
+               {"name": "Demo-Depth", "path": "scenes/demo-depth.json"},
+               {"name": "Demo-ForestLife", "path": "scenes/demo-forest-life.json"}]
     # The opening scene: the build settings first, so the level manager can read them when
     # it loads the save data.
     entries.append(write("Opening", {"objects": [

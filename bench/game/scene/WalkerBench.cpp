@@ -1,16 +1,21 @@
 // Walkers as a level has them: six-part figures from the shipped template, each walking its
 // own line path with a CharacterWalker (random pauses, turns at the ends, the walk clip of
-// its heading), re-sorted every frame by SortWhileMoving and synced for drawing.
+// its heading), re-sorted every frame by SortWhileMoving, synced for drawing, then ordered,
+// culled and batched for a 1280x720 view as a rendered frame is.
 //  - BM_WalkerFrame/N/culled: N walkers in rows of 200 across 120 units (the view is 28
 //    wide), centred on the camera; with culled = 1 the animators of figures outside the
 //    camera's view do no work.
-//    "ns_per_walker" is the figure to set beside the peer's per walker-frame cost.
+//    "ns_per_walker" is the figure to set beside the peer's per walker-frame cost;
+//    "sort_batch_us" is the part of a frame spent ordering, culling and batching.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/SpriteBatcher.h"
 #include "game/scene/CharacterWalker.h"
 #include "tests/game/scene/FigureJson.h"
 
@@ -18,7 +23,10 @@ namespace {
 
 struct Walkers {
     vl::World world;
+    vl::Camera2D cam;
+    vl::SpriteBatcher batcher;
     int count = 0;
+    double batchSeconds = 0;
 
     Walkers(int n, bool culled) {
         world.SetContentRoot(VL_CONTENT_DIR);
@@ -47,6 +55,8 @@ struct Walkers {
             if (!culled) figure.replace(figure.find("CullCompletely"), 14, "AlwaysAnimate");
             objs += "," + figure;
         }
+        cam.SetViewport(1280, 720);
+        cam.SetOrthographicSize(8.0f);
         world.LoadSceneFromText("Walkers", R"({"objects":[)" + objs + "]}",
                                 vl::LoadSceneMode::Single, "Walkers.json");
         count = static_cast<int>(world.FindObjectsOfType<game::CharacterWalker>().size());
@@ -56,12 +66,23 @@ struct Walkers {
     void Frame() {
         world.Step(1.0 / 60);
         vl::Graphics::SyncRenderers();
+        const auto t0 = std::chrono::steady_clock::now();
+        batcher.Build(vl::Graphics::Sprites(), cam, {1280, 720});
+        batchSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
 };
 
 void BM_WalkerFrame(benchmark::State& state) {
     Walkers w(static_cast<int>(state.range(0)), state.range(1) != 0);
-    for (auto _ : state) w.Frame();
+    w.batchSeconds = 0;
+    for (auto _ : state) {
+        w.Frame();
+        benchmark::DoNotOptimize(w.batcher.Vertices().data());
+    }
+    state.counters["sort_batch_us"] =
+        1e6 * w.batchSeconds / static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["drawn"] = w.batcher.Stats().itemsDrawn;
     state.counters["walkers"] = w.count;
     state.counters["ns_per_walker"] =
         benchmark::Counter(static_cast<double>(w.count) * static_cast<double>(state.iterations()),

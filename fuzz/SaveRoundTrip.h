@@ -30,3 +30,20 @@ void CheckRoundTrip(std::string_view input, Read read, Write write) {
 }
 
 }  // namespace vl::fuzz
+
+// The whole harness of one save file, read by `game::SaveFields::<reader>` and written by
+// `game::SaveFields::ToJson`. Include fuzz/FuzzCommon.h and game/save/SaveFields.h first.
+#define VL_FUZZ_SAVE_ROUND_TRIP(reader)                                       \
+    extern "C" int LLVMFuzzerInitialize(int*, char***) {                      \
+        vl::fuzz::Quiet();                                                    \
+        return 0;                                                             \
+    }                                                                         \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { \
+        vl::fuzz::CheckRoundTrip(                                             \
+            vl::fuzz::Text(data, size),                                       \
+            [](std::string_view text, std::string& error) {                   \
+                return game::SaveFields::reader(text, error);                 \
+            },                                                                \
+            [](const auto& c) { return game::SaveFields::ToJson(c); });       \
+        return 0;                                                             \
+    }

@@ -3,17 +3,4 @@
 #include "fuzz/SaveRoundTrip.h"
 #include "game/save/SaveFields.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    vl::fuzz::Quiet();
-    return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    vl::fuzz::CheckRoundTrip(
-        vl::fuzz::Text(data, size),
-        [](std::string_view text, std::string& error) {
-            return game::SaveFields::SessionsFromJson(text, error);
-        },
-        [](const auto& c) { return game::SaveFields::ToJson(c); });
-    return 0;
-}
+VL_FUZZ_SAVE_ROUND_TRIP(SessionsFromJson)

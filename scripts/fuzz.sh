@@ -35,24 +35,15 @@ seed() {  # seed <harness> <files...>: copies the files that exist into the corp
 }
 
 shopt -s nullglob globstar
+# Each harness's seed globs: fuzz/seeds.txt (the same table the test build replays).
+declare -A globs
+while read -r name rest; do
+    [[ -z "$name" || "$name" == \#* ]] && continue
+    globs[$name]="$rest"
+done <"$root/fuzz/seeds.txt"
 for h in "${harnesses[@]}"; do
-    case "$h" in
-        scene) seed scene content/scenes/*.json content/templates/*.json ;;
-        template) seed template content/templates/*.json ;;
-        scene_list) seed scene_list content/scenes.json ;;
-        translation_table) seed translation_table content/l10n/{en,de,nl,ar}.json tests/engine/l10n/fixtures/*/[a-z][a-z]*.json ;;
-        languages) seed languages content/l10n/languages.json tests/engine/l10n/fixtures/*/languages.json ;;
-        sprite_sheet) seed sprite_sheet content/**/*.sheet.json ;;
-        sorting_layers) seed sorting_layers content/render/sorting-layers.json ;;
-        mixer) seed mixer content/audio/mixer.json ;;
-        input_bindings) seed input_bindings content/input/bindings.json ;;
-        input_script) seed input_script ;;
-        prefs) seed prefs ;;
-        fonts) seed fonts content/l10n/fonts.json tests/engine/l10n/fixtures/fonts*.json ;;
-        vector_art) seed vector_art content/art/**/*.svg ;;
-        save_targets | save_sessions | save_achievements | achievement_file) seed "$h" ;;
-        *) seed "$h" ;;
-    esac
+    # shellcheck disable=SC2086  # the globs are meant to expand here
+    seed "$h" ${globs[$h]:-}
 done
 
 failed=0

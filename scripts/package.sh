@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package build/package/vorrelund_VERSION_ARCH.deb (release build, no tests).
+# Builds the Debian package build/package/vorrelund_VERSION_ARCH.deb (release build, no tests;
+# the benchmarks are compiled too, so that CI keeps them building, and are not packaged).
 # Install it with: apt install ./build/package/vorrelund_*.deb
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"

@@ -39,6 +39,12 @@ bool DrawsOpaque(const SpriteItem& it) {
     return !it.glyphs && it.sprite && it.sprite->opaque && it.sprite->outline.empty() &&
            !it.material && it.color.a >= 1.0f;
 }
+// Art that is blended as a whole but has a solid middle: the middle also goes into the
+// opaque pass, and hides what lies behind it from the blended pass's shading.
+bool HasOpaqueCore(const SpriteItem& it) {
+    return !it.glyphs && it.sprite && it.sprite->opaqueCore.w > 0.0f && !it.material &&
+           it.color.a >= 1.0f;
+}
 }  // namespace
 
 void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize,
@@ -49,6 +55,7 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
     opaqueBatches_.clear();
     opaqueSlots_.clear();
     opaqueZ_.clear();
+    opaqueCoreOnly_.clear();
     quadCount_ = 0;
     const Rect2 view = camera.ViewRect();
     const Rect2 screen{{0.0f, 0.0f}, screenSize};
@@ -82,19 +89,58 @@ void SpriteBatcher::Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 
         if (depth && DrawsOpaque(it)) {
             opaqueSlots_.push_back(slot);
             opaqueZ_.push_back(z);
+            opaqueCoreOnly_.push_back(0);
         } else {
             Emit(it, clipId, batches_, z, depth);
+            if (depth && HasOpaqueCore(it)) {
+                opaqueSlots_.push_back(slot);
+                opaqueZ_.push_back(z);
+                opaqueCoreOnly_.push_back(1);
+            }
         }
         ++stats_.itemsDrawn;
     }
     for (std::size_t k = opaqueSlots_.size(); k-- > 0;) {
         const SpriteItem& it = world.ItemAtSlot(opaqueSlots_[k]);
         const std::uint16_t clipId = world.Clips().Get(it.clip) ? it.clip : std::uint16_t{0};
-        Emit(it, clipId, opaqueBatches_, opaqueZ_[k], true);
+        if (opaqueCoreOnly_[k]) {
+            EmitCore(it, clipId, opaqueZ_[k]);
+        } else {
+            Emit(it, clipId, opaqueBatches_, opaqueZ_[k], true);
+        }
     }
     stats_.batches = static_cast<int>(batches_.size() + opaqueBatches_.size());
     stats_.drawCalls = stats_.batches;
     stats_.quads = static_cast<int>(quadCount_);
+}
+
+void SpriteBatcher::EmitCore(const SpriteItem& it, std::uint16_t clipId, float z) {
+    const Sprite& sp = *it.sprite;
+    Texture* tex = sp.texture.get();
+    if (opaqueBatches_.empty() || opaqueBatches_.back().texture != tex ||
+        opaqueBatches_.back().material != nullptr || opaqueBatches_.back().space != it.space ||
+        opaqueBatches_.back().clip != clipId ||
+        opaqueBatches_.back().firstQuad + opaqueBatches_.back().quadCount != quadCount_) {
+        opaqueBatches_.push_back({tex, nullptr, it.space, clipId, quadCount_, 0});
+    }
+    // The core's corners in the sprite's local units (rows run down in texel space, y up in
+    // local space), and its texels without the half-texel inset: it lies inside the art.
+    const PixelRect& r = sp.rect;
+    const PixelRect& c = sp.opaqueCore;
+    const float ppu = sp.pixelsPerUnit > 0.0f ? sp.pixelsPerUnit : 100.0f;
+    const float left = r.x + sp.pivot.x * r.w, bottom = r.y + r.h - sp.pivot.y * r.h;
+    const glm::vec2 lo{(c.x - left) / ppu, (bottom - (c.y + c.h)) / ppu};
+    const glm::vec2 hi{(c.x + c.w - left) / ppu, (bottom - c.y) / ppu};
+    const glm::vec2 flip{it.flipX ? -1.0f : 1.0f, it.flipY ? -1.0f : 1.0f};
+    glm::vec3 pos[4];
+    Transform(it.world, lo * flip, hi * flip, pos);
+    for (auto& p : pos) p.z = z;
+    const float tw = static_cast<float>(std::max(tex->Width(), 1));
+    const float th = static_cast<float>(std::max(tex->Height(), 1));
+    const glm::vec2 bl{c.x / tw, (c.y + c.h) / th}, tr{(c.x + c.w) / tw, c.y / th};
+    const glm::vec2 uv[4] = {bl, {tr.x, bl.y}, tr, {bl.x, tr.y}};
+    EmitQuad(pos, uv, it.color);
+    ++opaqueBatches_.back().quadCount;
 }
 
 void SpriteBatcher::Emit(const SpriteItem& it, std::uint16_t clipId,

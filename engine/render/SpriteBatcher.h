@@ -47,7 +47,8 @@ class SpriteBatcher {
     // untinted, fully opaque colour, the built-in material) go to OpaqueBatches() in
     // front-to-back order, and every quad's z carries its place in the draw order, so that
     // a depth test keeps the result of drawing everything back to front while opaque art
-    // hides what is behind it before it is shaded.
+    // hides what is behind it before it is shaded. Blended art with an opaque core (see
+    // `Sprite::opaqueCore`) stays in Batches() and adds its core to OpaqueBatches().
     void Build(SpriteWorld& world, const Camera2D& camera, glm::vec2 screenSize,
                bool depth = false);
 
@@ -64,12 +65,14 @@ class SpriteBatcher {
   private:
     void Emit(const SpriteItem& item, std::uint16_t clipId, std::vector<SpriteBatch>& batches,
               float z, bool useZ);
+    void EmitCore(const SpriteItem& item, std::uint16_t clipId, float z);
     void EmitQuad(const glm::vec3 pos[4], const glm::vec2 uv[4], const glm::vec4& color);
     std::vector<SpriteVertex> vertices_;
     std::vector<SpriteBatch> batches_;
     std::vector<SpriteBatch> opaqueBatches_;
     std::vector<std::uint32_t> opaqueSlots_;  // front to back once reversed
     std::vector<float> opaqueZ_;
+    std::vector<std::uint8_t> opaqueCoreOnly_;  // 1: only the item's opaque core
     FrameStats stats_;
     std::uint32_t quadCount_ = 0;
 };

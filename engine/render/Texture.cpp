@@ -236,6 +236,57 @@ bool RectIsOpaque(const Texture& texture, const PixelRect& rect) {
     return true;
 }
 
+PixelRect OpaqueCore(const Texture& texture, const PixelRect& rect) {
+    if (texture.Format() != TextureFormat::RGBA8 || texture.IsPlaceholder()) return {};
+    const auto& px = texture.Pixels();
+    const int w = texture.Width(), h = texture.Height();
+    const int x0 = static_cast<int>(std::ceil(rect.x)), y0 = static_cast<int>(std::ceil(rect.y));
+    const int x1 = static_cast<int>(rect.x + rect.w), y1 = static_cast<int>(rect.y + rect.h);
+    const int cols = x1 - x0;
+    if (x0 < 0 || y0 < 0 || x1 > w || y1 > h || cols < 4 * kOpaqueCoreInset ||
+        y1 - y0 < 4 * kOpaqueCoreInset ||
+        px.size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        return {};
+    // The largest all-opaque rectangle, row by row: each column's run of opaque texels
+    // ending in this row, and the widest rectangle under that skyline (a monotonic stack).
+    std::vector<int> run(static_cast<std::size_t>(cols) + 1, 0);
+    std::vector<int> stack;
+    stack.reserve(static_cast<std::size_t>(cols) + 1);
+    long bestArea = 0;
+    int bx = 0, by = 0, bw = 0, bh = 0;
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = px.data() + (static_cast<std::size_t>(y) * w + x0) * 4;
+        for (int c = 0; c < cols; ++c) run[c] = row[c * 4 + 3] == 255 ? run[c] + 1 : 0;
+        stack.clear();
+        for (int c = 0; c <= cols; ++c) {
+            const int height = c < cols ? run[c] : 0;
+            while (!stack.empty() && run[stack.back()] >= height) {
+                const int top = run[stack.back()];
+                stack.pop_back();
+                const int left = stack.empty() ? 0 : stack.back() + 1;
+                const long area = static_cast<long>(top) * (c - left);
+                if (area > bestArea) {
+                    bestArea = area;
+                    bx = x0 + left;
+                    bw = c - left;
+                    bh = top;
+                    by = y - top + 1;
+                }
+            }
+            if (c < cols) stack.push_back(c);
+        }
+    }
+    bx += kOpaqueCoreInset;
+    by += kOpaqueCoreInset;
+    bw -= 2 * kOpaqueCoreInset;
+    bh -= 2 * kOpaqueCoreInset;
+    if (bw <= 0 || bh <= 0 ||
+        5.0f * static_cast<float>(bw) * static_cast<float>(bh) < rect.w * rect.h)
+        return {};
+    return {static_cast<float>(bx), static_cast<float>(by), static_cast<float>(bw),
+            static_cast<float>(bh)};
+}
+
 SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
                              std::shared_ptr<Texture> texture) {
     SpriteSheet sheet;
@@ -306,6 +357,7 @@ SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath
             continue;
         }
         s->opaque = texture && RectIsOpaque(*texture, s->rect);
+        if (texture && !s->opaque) s->opaqueCore = OpaqueCore(*texture, s->rect);
         sheet.sprites.push_back(std::move(s));
     }
     return sheet;
@@ -474,6 +526,7 @@ bool AssetCache::RefreshVectorArt() {
             target.pixelsPerUnit = n->pixelsPerUnit;
             target.outline = n->outline;
             target.opaque = n->opaque;
+            target.opaqueCore = n->opaqueCore;
         }
         old.pages = now.pages;
         old.texture = now.texture;

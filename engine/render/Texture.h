@@ -106,6 +106,12 @@ struct Sprite {
     // rect): drawn untinted it needs no blending and hides whatever lies behind it, so the
     // renderer may draw it front to back.
     bool opaque = false;
+    // For art that is not opaque as a whole: a rectangle of texels inside `rect` (same
+    // texel space, rows from the top) in which every texel is opaque, a couple of texels in
+    // from any that is not, so that filtering never reaches a transparent one. Empty (w = 0)
+    // when there is none worth drawing. The renderer draws it front to back into the depth
+    // buffer, so that art behind the sprite's solid middle is never shaded.
+    PixelRect opaqueCore;
 
     // Corners of the quad in local units relative to the pivot (unflipped).
     glm::vec2 LocalMin() const {
@@ -139,6 +145,11 @@ struct SpriteSheet {
 // entries that are fine are kept.
 // Every pixel of the rect has full alpha (an RGBA8 image that is not the placeholder).
 bool RectIsOpaque(const Texture& texture, const PixelRect& rect);
+// The largest rectangle of fully opaque texels inside `rect`, inset by `kOpaqueCoreInset`
+// texels; empty when the texture has no pixels in memory or the core would cover less than
+// a fifth of the rect (a second quad would cost more than it saves).
+constexpr int kOpaqueCoreInset = 2;
+PixelRect OpaqueCore(const Texture& texture, const PixelRect& rect);
 
 SpriteSheet ParseSpriteSheet(std::string_view json, const std::string& sheetPath,
                              std::shared_ptr<Texture> texture);

@@ -728,6 +728,8 @@ std::shared_ptr<const SpriteSheet> BuildSheet(FileJob& job, float texelsPerWorld
             s->outline.emplace_back(static_cast<float>((q.x - px) / upw),
                                     static_cast<float>((py - q.y) / upw));
         s->opaque = c.meta.opaque;
+        if (!s->opaque && !job.geometryOnly && s->texture)
+            s->opaqueCore = OpaqueCore(*s->texture, s->rect);
         sheet->sprites.push_back(std::move(s));
     }
     for (const auto& [id, m] : job.sidecar.sprites) {

@@ -136,6 +136,121 @@ TEST_F(GlPixels, OpaqueArtDrawnFrontToBackGivesThePaintersPicture) {
     EXPECT_EQ(withDepth, painted);
 }
 
+// A 32 x 32 image: a transparent margin of 3 texels, a half-transparent ring of 3, and a
+// solid middle whose colour changes across it (so a core drawn from the wrong texels shows).
+std::shared_ptr<Texture> RingedImage(const char* name) {
+    std::vector<std::uint8_t> px(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int edge = std::min(std::min(x, y), std::min(31 - x, 31 - y));
+            std::uint8_t* p = &px[static_cast<std::size_t>(y * 32 + x) * 4];
+            p[0] = static_cast<std::uint8_t>(x * 8);
+            p[1] = static_cast<std::uint8_t>(y * 8);
+            p[2] = 200;
+            p[3] = edge < 3 ? 0 : edge < 6 ? 128 : 255;
+        }
+    return Texture::FromPixels(name, 32, 32, TextureFormat::RGBA8, px.data());
+}
+
+TEST(OpaqueCore, IsTheLargestSolidRectangleInsetFromItsEdges) {
+    auto ringed = RingedImage("ringed");
+    // Solid texels span 6..25: inset by two, 8..23.
+    const PixelRect core = OpaqueCore(*ringed, {0, 0, 32, 32});
+    EXPECT_EQ(core.x, 6 + kOpaqueCoreInset);
+    EXPECT_EQ(core.y, 6 + kOpaqueCoreInset);
+    EXPECT_EQ(core.w, 20 - 2 * kOpaqueCoreInset);
+    EXPECT_EQ(core.h, 20 - 2 * kOpaqueCoreInset);
+    // A rect that holds only part of the solid middle keeps its core inside itself.
+    const PixelRect part = OpaqueCore(*ringed, {8, 0, 24, 32});
+    EXPECT_EQ(part.x, 8 + kOpaqueCoreInset);
+    EXPECT_EQ(part.x + part.w, 26 - kOpaqueCoreInset);
+
+    // An L of solid texels: the bigger arm wins.
+    std::vector<std::uint8_t> l(40 * 40 * 4, 0);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (x < 16 || y >= 30) l[static_cast<std::size_t>(y * 40 + x) * 4 + 3] = 255;
+    auto el = Texture::FromPixels("el", 40, 40, TextureFormat::RGBA8, l.data());
+    const PixelRect arm = OpaqueCore(*el, {0, 0, 40, 40});
+    EXPECT_EQ(arm.x, kOpaqueCoreInset);
+    EXPECT_EQ(arm.w, 16 - 2 * kOpaqueCoreInset);
+    EXPECT_EQ(arm.h, 40 - 2 * kOpaqueCoreInset);
+
+    // Too little solid art, no pixels, or a rect outside the image: no core.
+    std::vector<std::uint8_t> dot(32 * 32 * 4, 0);
+    for (int y = 12; y < 20; ++y)
+        for (int x = 12; x < 20; ++x) dot[static_cast<std::size_t>(y * 32 + x) * 4 + 3] = 255;
+    auto small = Texture::FromPixels("dot", 32, 32, TextureFormat::RGBA8, dot.data());
+    EXPECT_EQ(OpaqueCore(*small, {0, 0, 32, 32}).w, 0.0f);
+    EXPECT_EQ(OpaqueCore(*ringed, {20, 20, 32, 32}).w, 0.0f);
+    auto text = Texture::FromPixels("glyphs", 32, 32, TextureFormat::R8,
+                                    std::vector<std::uint8_t>(32 * 32, 255).data());
+    EXPECT_EQ(OpaqueCore(*text, {0, 0, 32, 32}).w, 0.0f);
+}
+
+TEST_F(GlPixels, SolidMiddlesHideArtBehindAndKeepThePaintersPicture) {
+    auto ringed = std::make_shared<Sprite>();
+    ringed->texture = RingedImage("ringed-art");
+    ringed->rect = {0, 0, 32, 32};
+    ringed->pixelsPerUnit = 8.0f;  // 4 x 4 units
+    ringed->pivot = {0.3f, 0.2f};
+    ringed->opaqueCore = OpaqueCore(*ringed->texture, ringed->rect);
+    ASSERT_GT(ringed->opaqueCore.w, 0.0f);
+    auto plain = std::make_shared<Sprite>(*ringed);
+    plain->opaqueCore = {};
+    // Overlapping copies, one flipped, one tinted, one half transparent (no core), and a
+    // plain white square in front of part of them.
+    struct Put {
+        glm::vec2 at;
+        bool flip;
+        glm::vec4 color;
+    };
+    const Put puts[] = {{{-1.5f, -1.0f}, false, {1, 1, 1, 1}},
+                        {{-0.5f, -0.5f}, true, {1, 1, 1, 1}},
+                        {{0.5f, 0.0f}, false, {0.5f, 1, 0.5f, 1}},
+                        {{1.0f, -1.5f}, false, {1, 1, 1, 0.5f}},
+                        {{-0.8f, 0.6f}, false, {1, 1, 1, 1}}};
+    std::vector<SpriteHandle> items;
+    int order = 0;
+    for (const Put& p : puts) {
+        SpriteItem it;
+        it.sprite = ringed;
+        it.color = p.color;
+        it.flipX = p.flip;
+        it.sortingOrder = order++;
+        it.world = glm::translate(glm::mat4(1.0f), {p.at, 0.0f});
+        items.push_back(world_.Create(it));
+    }
+    Quad({1, 1, 1, 0.6f}, order++, {1.2f, 1.0f});
+    auto picture = [&] {
+        renderer_->Render(world_, camera_, {kW, kH}, target_.get());
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < kH; y += 2)
+            for (int x = 0; x < kW; x += 2) px.push_back(target_->ReadPixel(x, y));
+        return px;
+    };
+    const auto withCores = picture();
+    // Four full-alpha copies add their cores; the half-transparent one does not.
+    ASSERT_EQ(renderer_->Batcher().OpaqueBatches().size(), 1u);
+    EXPECT_EQ(renderer_->Batcher().OpaqueBatches()[0].quadCount, 4u);
+    for (SpriteHandle h : items) world_.Get(h)->sprite = plain;
+    const auto painted = picture();
+    EXPECT_TRUE(renderer_->Batcher().OpaqueBatches().empty());
+    ASSERT_EQ(withCores.size(), painted.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < painted.size(); ++i) {
+        for (int shift = 8; shift < 32; shift += 8) {
+            const int a = static_cast<int>((withCores[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((painted[i] >> shift) & 0xFF);
+            if (std::abs(a - b) > 2) {
+                ++differing;
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(GlPixels, FlipXMirrorsTheImageAroundThePivot) {
     // Left half red, right half green.
     std::vector<std::uint8_t> px;

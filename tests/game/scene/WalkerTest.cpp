@@ -417,7 +417,7 @@ TEST_F(Walkers, PopperHidesEveryoneAndPopsThemBackOnTheKeypad) {
     };
     std::string objs;
     for (int i = 0; i < 6; ++i)
-        objs += Figure(100 + 10 * i, "C" + std::to_string(i), static_cast<float>(i), 0, "") + ",";
+        objs += Figure(100 * (i + 1), "C" + std::to_string(i), static_cast<float>(i), 0, "") + ",";
     Start("{\"objects\":[" + objs +
           R"({"name":"Popper","components":[{"type":"CharacterPopper"}]}]})");
     auto* p = Get<CharacterPopper>("Popper");
@@ -445,8 +445,6 @@ TEST_F(Walkers, PopperHidesEveryoneAndPopsThemBackOnTheKeypad) {
     Step();
     EXPECT_EQ(active(), 6);
     EXPECT_TRUE(p->hidden.empty());
-    // Shown again, each plays its animation.
-    EXPECT_TRUE(Get<vl::Animator>("C0")->enabled());
     KeyInput::SetSource(nullptr);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Makes the game's sound clips into content/audio/sounds/:
   interface and reaction sounds  Tap, Pop, Click, Error, Latch, Splash, Engine, Honk, Bird,
-                                 Crowd, Drum, Creak, Whoosh
+                                 Crowd, Drum, Creak, Whoosh, and each areas/*.py module's
+                                 (areas/README.md)
   voices                         every entry of voices.json (wordless, from a style and a seed)
   ambient beds                   one seamless loop per theme, Ambient<Theme>.ogg
   music                          each music/*.json note file rendered to Music<Name>.ogg

@@ -91,6 +91,7 @@ def main():
                {"name": "Demo-City", "path": "scenes/demo-city.json"},
                {"name": "Demo-Characters", "path": "scenes/demo-characters.json"},
                {"name": "Demo-Depth", "path": "scenes/demo-depth.json"},
+               {"name": "Demo-Forest", "path": "scenes/Demo-Forest.json"},
                {"name": "Demo-ForestLife", "path": "scenes/demo-forest-life.json"}]
     # The opening scene: the build settings first, so the level manager can read them when
     # it loads the save data.

@@ -496,8 +496,8 @@ uint32_t AudioMixer::FindSlot(int priority) {
 }
 
 bool AudioMixer::Owns(VoiceHandle voice) const {
-    return voice.generation != 0 && voice.slot < slots_.size() &&
-           slots_[voice.slot].generation == voice.generation;
+    return voice.generation != 0 && voice.index < slots_.size() &&
+           slots_[voice.index].generation == voice.generation;
 }
 
 float AudioMixer::ValidPitch(float pitch, std::string_view clipName) const {
@@ -563,11 +563,11 @@ VoiceHandle AudioMixer::Play(AudioClipPtr clip, const PlayParams& params) {
 }
 
 void AudioMixer::Stop(VoiceHandle voice) {
-    if (!Owns(voice) || slots_[voice.slot].stopped) return;
-    slots_[voice.slot].stopped = true;
+    if (!Owns(voice) || slots_[voice.index].stopped) return;
+    slots_[voice.index].stopped = true;
     Command command;
     command.type = CommandType::Stop;
-    command.slot = voice.slot;
+    command.slot = voice.index;
     command.generation = voice.generation;
     Send(command);
 }
@@ -578,19 +578,19 @@ void AudioMixer::StopAll() {
 
 bool AudioMixer::IsPlaying(VoiceHandle voice) const {
     if (!Owns(voice)) return false;
-    const auto& slot = slots_[voice.slot];
+    const auto& slot = slots_[voice.index];
     if (slot.stopped) return false;
     if (slot.playSerial > processedSerial_.load(std::memory_order_acquire)) return true;
-    return feedback_[voice.slot].playingGeneration.load(std::memory_order_acquire) ==
+    return feedback_[voice.index].playingGeneration.load(std::memory_order_acquire) ==
            voice.generation;
 }
 
 long long AudioMixer::PlayPosition(VoiceHandle voice) const {
     if (!IsPlaying(voice)) return 0;
-    if (slots_[voice.slot].playSerial > processedSerial_.load(std::memory_order_acquire)) {
-        return slots_[voice.slot].startSample;
+    if (slots_[voice.index].playSerial > processedSerial_.load(std::memory_order_acquire)) {
+        return slots_[voice.index].startSample;
     }
-    return feedback_[voice.slot].position.load(std::memory_order_acquire);
+    return feedback_[voice.index].position.load(std::memory_order_acquire);
 }
 
 int AudioMixer::PlayingVoiceCount() const {
@@ -602,44 +602,44 @@ int AudioMixer::PlayingVoiceCount() const {
 }
 
 void AudioMixer::SetPlayPosition(VoiceHandle voice, long long sample) {
-    if (!Owns(voice) || slots_[voice.slot].stopped) return;
+    if (!Owns(voice) || slots_[voice.index].stopped) return;
     Command command;
     command.type = CommandType::SetPlayPosition;
-    command.slot = voice.slot;
+    command.slot = voice.index;
     command.generation = voice.generation;
     command.index = 0;
-    command.params.startSample = WrapSample(sample, slots_[voice.slot].clip->sampleCount);
+    command.params.startSample = WrapSample(sample, slots_[voice.index].clip->sampleCount);
     Send(command);
 }
 
 void AudioMixer::SetVolume(VoiceHandle voice, float volume) {
-    if (!Owns(voice) || slots_[voice.slot].stopped) return;
+    if (!Owns(voice) || slots_[voice.index].stopped) return;
     Command command;
     command.type = CommandType::SetVolume;
-    command.slot = voice.slot;
+    command.slot = voice.index;
     command.generation = voice.generation;
     command.value = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
     Send(command);
 }
 
 void AudioMixer::SetPitch(VoiceHandle voice, float pitch) {
-    if (!Owns(voice) || slots_[voice.slot].stopped) return;
+    if (!Owns(voice) || slots_[voice.index].stopped) return;
     Command command;
     command.type = CommandType::SetPitch;
-    command.slot = voice.slot;
+    command.slot = voice.index;
     command.generation = voice.generation;
-    command.value = ValidPitch(pitch, slots_[voice.slot].clip->name);
+    command.value = ValidPitch(pitch, slots_[voice.index].clip->name);
     Send(command);
 }
 
 void AudioMixer::SetPosition(VoiceHandle voice, const glm::vec3& position) {
-    if (!Owns(voice) || slots_[voice.slot].stopped) return;
+    if (!Owns(voice) || slots_[voice.index].stopped) return;
     // A non-finite position would poison the pan and roll-off of this voice for good.
     if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(position.z))
         return;
     Command command;
     command.type = CommandType::SetPosition;
-    command.slot = voice.slot;
+    command.slot = voice.index;
     command.generation = voice.generation;
     command.vector = position;
     Send(command);

@@ -18,17 +18,13 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SpscQueue.h"
+#include "engine/core/Handle.h"
 
 namespace vl {
 
 // A playing voice. Generations make a handle of a finished or stolen voice harmless:
 // every operation on it does nothing and every query answers "not playing".
-struct VoiceHandle {
-    uint32_t slot = 0;
-    uint32_t generation = 0;  // 0: no voice
-    bool IsValid() const { return generation != 0; }
-    friend bool operator==(const VoiceHandle&, const VoiceHandle&) = default;
-};
+using VoiceHandle = GenerationalHandle<struct VoiceSlotTag>;
 
 struct PlayParams {
     int group = 0;        // mixer group index (FindGroup); 0 is the root group

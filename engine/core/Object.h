@@ -5,18 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Handle.h"
+
 namespace vl {
 
 class TypeInfo;
 
-// {index, generation}; index 0 is the null handle. A slot's generation changes when its
-// object goes away, so a stale handle can never reach a newer object in the same slot.
-struct Handle {
-    uint32_t index = 0;
-    uint32_t generation = 0;
-    explicit operator bool() const { return index != 0; }
-    bool operator==(const Handle&) const = default;
-};
+// An object's handle; slot 0 of the table is never used. A slot's generation changes when
+// its object goes away, so a stale handle can never reach a newer object in the same slot.
+using Handle = GenerationalHandle<struct ObjectSlotTag>;
 
 class Object;
 
@@ -89,7 +86,7 @@ class Ref {
     Handle handle() const { return h_; }
     void reset() { h_ = {}; }
     // True when it was set to something, whether or not that still lives.
-    bool WasSet() const { return h_.index != 0; }
+    bool WasSet() const { return static_cast<bool>(h_); }
 
   private:
     Handle h_;

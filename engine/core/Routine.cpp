@@ -200,15 +200,15 @@ void Scheduler::WaitEndOfFrame() {
 }
 
 void Scheduler::Stop(RoutineHandle h) {
-    if (!h || h.slot >= slots_.size()) return;
-    Slot& s = slots_[h.slot];
+    if (!h || h.index >= slots_.size()) return;
+    Slot& s = slots_[h.index];
     if (!s.inUse || s.generation != h.generation) return;
     if (s.running) {
         s.stopRequested = true;  // freed when it next suspends
         return;
     }
     DestroyChain(s);
-    Release(h.slot);
+    Release(h.index);
 }
 
 void Scheduler::StopAll(Component* owner) {
@@ -228,8 +228,8 @@ void Scheduler::StopAll(Component* owner) {
 }
 
 bool Scheduler::IsAlive(RoutineHandle h) const {
-    return h && h.slot < slots_.size() && slots_[h.slot].inUse &&
-           slots_[h.slot].generation == h.generation;
+    return h && h.index < slots_.size() && slots_[h.index].inUse &&
+           slots_[h.index].generation == h.generation;
 }
 
 void Scheduler::ResumeDue(double t) {

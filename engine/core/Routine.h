@@ -7,15 +7,14 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/core/Handle.h"
+
 namespace vl {
 
 class Component;
 
-struct RoutineHandle {
-    uint32_t slot = 0;
-    uint32_t generation = 0;
-    explicit operator bool() const { return slot != 0; }
-};
+// A running routine's handle (slot 0 of the scheduler is never used).
+using RoutineHandle = GenerationalHandle<struct RoutineSlotTag>;
 
 // Size-class pool for coroutine frames.
 class RoutinePool {

@@ -155,8 +155,8 @@ void TextShaper::Run_(std::string_view markup, const TextStyle& style, const Lay
     }
     for (auto& q : out.quads) {
         const float dx = out.lines[q.line].x;
-        q.x0 += dx;
-        q.x1 += dx;
+        q.min.x += dx;
+        q.max.x += dx;
     }
 }
 
@@ -422,21 +422,21 @@ void TextShaper::EmitLine(const LineRange& line, bool rtlParagraph, bool bidi,
                     }
                 }
                 if (entry && entry->width > 0 && entry->height > 0) {
-                    GlyphQuad q;
+                    ShapedGlyph q;
                     const float ox = std::round(pen + glyph.xOffset);
                     const float oy = std::round(textLine.baseline - glyph.yOffset);
-                    q.x0 = ox + static_cast<float>(entry->left) * bitmapScale;
-                    q.y0 = oy - static_cast<float>(entry->top) * bitmapScale;
-                    q.x1 = q.x0 + static_cast<float>(entry->width) * bitmapScale;
-                    q.y1 = q.y0 + static_cast<float>(entry->height) * bitmapScale;
+                    q.min.x = ox + static_cast<float>(entry->left) * bitmapScale;
+                    q.min.y = oy - static_cast<float>(entry->top) * bitmapScale;
+                    q.max.x = q.min.x + static_cast<float>(entry->width) * bitmapScale;
+                    q.max.y = q.min.y + static_cast<float>(entry->height) * bitmapScale;
                     q.texX = entry->x;
                     q.texY = entry->y;
                     q.texWidth = entry->width;
                     q.texHeight = entry->height;
-                    q.u0 = static_cast<float>(entry->x) / atlasW;
-                    q.v0 = static_cast<float>(entry->y) / atlasH;
-                    q.u1 = static_cast<float>(entry->x + entry->width) / atlasW;
-                    q.v1 = static_cast<float>(entry->y + entry->height) / atlasH;
+                    q.uvMin.x = static_cast<float>(entry->x) / atlasW;
+                    q.uvMin.y = static_cast<float>(entry->y) / atlasH;
+                    q.uvMax.x = static_cast<float>(entry->x + entry->width) / atlasW;
+                    q.uvMax.y = static_cast<float>(entry->y + entry->height) / atlasH;
                     q.color = color;
                     q.glyph = glyph.id;
                     q.cluster = charByte_[begin + glyph.cluster];

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/GlyphQuad.h"
 #include "engine/l10n/FontLibrary.h"
 #include "engine/l10n/GlyphAtlas.h"
 #include "engine/l10n/RichText.h"
@@ -53,11 +54,10 @@ struct LayoutOptions {
     TextDirection direction = TextDirection::Auto;
 };
 
-// Screen space: x right, y down, origin at the top-left of the text box.
-struct GlyphQuad {
-    float x0, y0, x1, y1;  // screen rectangle
-    float u0, v0, u1, v1;  // texture rectangle, normalised by the atlas size at layout time
-    uint16_t texX, texY, texWidth, texHeight;  // the same in atlas texels
+// A glyph placed by the shaper: its quad (screen space: x right, y down, origin at the
+// top-left of the text box) and where it came from.
+struct ShapedGlyph : GlyphQuad {
+    uint16_t texX, texY, texWidth, texHeight;  // the atlas rectangle in texels
     TextColor color;
     uint32_t glyph;    // glyph index in its face
     uint32_t cluster;  // byte offset in the plain text (markup removed) of its character
@@ -75,7 +75,7 @@ struct TextLine {
 };
 
 struct TextLayout {
-    std::vector<GlyphQuad> quads;
+    std::vector<ShapedGlyph> quads;
     std::vector<TextLine> lines;
     float width = 0.0f;   // widest line
     float height = 0.0f;  // all lines

@@ -8,6 +8,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/core/Handle.h"
+
 namespace vl {
 
 // An axis-aligned box centred on `offset`, in the owner's local units.
@@ -60,16 +62,9 @@ struct ColliderTransform {
     float Determinant() const { return axisX.x * axisY.y - axisY.x * axisX.y; }
 };
 
-// Generational handle: the index of a slot and the generation it had when handed out.
-// Destroying a collider bumps its slot's generation, so old copies of the handle are
+// Destroying a collider moves its slot's generation on, so old copies of the handle are
 // detectably stale. The default handle is never valid.
-struct ColliderHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-
-    explicit operator bool() const { return generation != 0; }
-    friend bool operator==(ColliderHandle, ColliderHandle) = default;
-};
+using ColliderHandle = GenerationalHandle<struct ColliderSlotTag>;
 
 struct ColliderDesc {
     ColliderShape shape = BoxShape{};

@@ -168,7 +168,7 @@ void SpriteBatcher::Emit(const SpriteItem& it, std::uint16_t clipId,
         ++batches.back().quadCount;
         return;
     }
-    for (const TextQuad& q : it.glyphs->quads) {
+    for (const GlyphQuad& q : it.glyphs->quads) {
         glm::vec3 pos[4];
         Transform(it.world, q.min * glm::vec2(sx, sy), q.max * glm::vec2(sx, sy), pos);
         if (useZ)

@@ -13,6 +13,8 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/GlyphQuad.h"
+#include "engine/core/Handle.h"
 #include "engine/render/Camera2D.h"
 #include "engine/render/SortingLayers.h"
 #include "engine/render/Texture.h"
@@ -21,19 +23,8 @@ namespace vl {
 
 class Material;
 
-struct SpriteHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;  // 0 = null
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const SpriteHandle&) const = default;
-};
-
-struct SortGroupHandle {
-    std::uint32_t index = 0;
-    std::uint32_t generation = 0;
-    explicit operator bool() const { return generation != 0; }
-    bool operator==(const SortGroupHandle&) const = default;
-};
+using SpriteHandle = GenerationalHandle<struct SpriteSlotTag>;
+using SortGroupHandle = GenerationalHandle<struct SortGroupSlotTag>;
 
 // Axis-aligned box.
 struct Bounds3 {
@@ -56,19 +47,10 @@ enum class DrawSpace : std::uint8_t {
     Screen,  // pixels from the top-left of the screen, y down
 };
 
-// One glyph of a text: a quad in the item's local space and its atlas coordinates. The
-// corner at `min` samples `uvMin`, the corner at `max` samples `uvMax`.
-struct TextQuad {
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
-    glm::vec2 uvMin{0.0f};
-    glm::vec2 uvMax{0.0f};
-};
-
 // A laid-out text: quads on a single-channel (R8) glyph atlas.
 struct GlyphRun {
     std::shared_ptr<Texture> atlas;
-    std::vector<TextQuad> quads;
+    std::vector<GlyphQuad> quads;  // in the item's local space
 };
 
 struct SpriteItem {

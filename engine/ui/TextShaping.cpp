@@ -23,7 +23,7 @@ UiShaper::UiShaper(FontLibrary& fonts, GlyphAtlas& atlas)
     : impl_(std::make_unique<Impl>(fonts, atlas)) {}
 UiShaper::~UiShaper() = default;
 
-void UiShaper::Layout(std::string_view markup, const ShapeRequest& r, std::vector<TextQuad>& out,
+void UiShaper::Layout(std::string_view markup, const ShapeRequest& r, std::vector<GlyphQuad>& out,
                       float& width, float& height) {
     TextStyle st;
     LayoutOptions o;
@@ -31,8 +31,7 @@ void UiShaper::Layout(std::string_view markup, const ShapeRequest& r, std::vecto
     impl_->shaper.Layout(markup, st, o, impl_->layout);
     const auto& q = impl_->layout.quads;
     out.resize(q.size());
-    for (size_t i = 0; i < q.size(); ++i)
-        out[i] = {{q[i].x0, q[i].y0}, {q[i].x1, q[i].y1}, {q[i].u0, q[i].v0}, {q[i].u1, q[i].v1}};
+    for (size_t i = 0; i < q.size(); ++i) out[i] = q[i];
     width = impl_->layout.width;
     height = impl_->layout.height;
 }

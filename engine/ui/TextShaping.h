@@ -27,7 +27,7 @@ class UiShaper {
     UiShaper(const UiShaper&) = delete;
     UiShaper& operator=(const UiShaper&) = delete;
     // Rasterises the glyphs it needs into the atlas.
-    void Layout(std::string_view markup, const ShapeRequest& r, std::vector<TextQuad>& out,
+    void Layout(std::string_view markup, const ShapeRequest& r, std::vector<GlyphQuad>& out,
                 float& width, float& height);
     void Measure(std::string_view markup, const ShapeRequest& r, float& width, float& height);
 

@@ -264,7 +264,7 @@ void Text::SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale) 
         laidGeneration_ != ui.atlas().Generation() ||
         laidSizeVersion_ != ui.atlas().SizeVersion()) {
         // Shaped at the pixel size on screen, so glyphs are sharp at every scale.
-        std::vector<TextQuad>& quads = ui.scratch();
+        std::vector<GlyphQuad>& quads = ui.scratch();
         float w = 0, h = 0;
         shaper.Layout(shownText(), Request(s, wrap_ ? std::max(size.x * s, 1.0f) : 0.0f), quads, w,
                       h);
@@ -273,8 +273,8 @@ void Text::SyncItem(SpriteItem& item, const Mat4& screenFromLocal, float scale) 
         const float offY = (size.y - h / s) * AnchorY(alignment_);
         run_->quads.resize(quads.size());
         for (size_t i = 0; i < quads.size(); ++i) {
-            const TextQuad& q = quads[i];
-            TextQuad& out = run_->quads[i];
+            const GlyphQuad& q = quads[i];
+            GlyphQuad& out = run_->quads[i];
             out.min = q.min / s + Vec2(offX, offY);
             out.max = q.max / s + Vec2(offX, offY);
             out.uvMin = q.uvMin;

@@ -65,7 +65,7 @@ class UiText {
     bool Load(const std::string& contentDir);
     Localization& localization() { return loc_; }
     UiShaper& shaper();
-    std::vector<TextQuad>& scratch() { return scratch_; }
+    std::vector<GlyphQuad>& scratch() { return scratch_; }
     GlyphAtlas& atlas() { return atlas_; }
     // The atlas as a texture, brought up to date with the glyphs rasterised so far.
     const std::shared_ptr<Texture>& AtlasTexture();
@@ -76,7 +76,7 @@ class UiText {
     FontLibrary fonts_;
     GlyphAtlas atlas_;
     std::unique_ptr<UiShaper> shaper_;
-    std::vector<TextQuad> scratch_;
+    std::vector<GlyphQuad> scratch_;
     std::shared_ptr<Texture> texture_;
     std::uint32_t textureSizeVersion_ = 0xffffffffu;
     bool loaded_ = false;

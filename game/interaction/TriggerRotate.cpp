@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "game/camera/CameraControls.h"
-#include "game/core/ApplicationManager.h"
 #include "game/input/Inp.h"
 #include "game/input/PointerCursor.h"
+#include "game/interaction/DragInput.h"
 #include "game/interaction/Rotator.h"
 #include "game/interaction/WigglePose.h"
 #include "game/tools/MathFloat.h"
@@ -17,14 +16,8 @@ namespace game {
 
 namespace {
 
-bool ControllerInput() {
-    return ApplicationManager::currentInputType == InputType::Controller;
-}
-
-vl::Vec2 Stick() {
-    const vl::InputMap& a = vl::Input::Actions();
-    return {a.GetAxis("Move Horizontal"), a.GetAxis("Move Vertical")};
-}
+using DragInput::ControllerInput;
+using DragInput::Stick;
 
 void SetCursorVisible(bool visible) {
     PointerCursor::SetVisible(visible);
@@ -168,12 +161,7 @@ vl::Routine TriggerRotate::AddDecayingWiggle() {
     rotator->loopTime = 0.15f;
     rotator->clockwise = false;
     pose.SetMotion(rotator);
-    float remaining = 0.25f;
-    while (!isDragging && remaining > 0) {
-        const double dt = vl::World::Current()->time.deltaTime;
-        remaining -= static_cast<float>(dt);
-        co_await vl::WaitSeconds{dt};
-    }
+    co_await WigglePose::WaitOut(isDragging, 0.25f);
 }
 
 VL_REGISTER_TYPE(TriggerRotate)

@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/Input.h"
 #include "game/camera/CameraControls.h"
-#include "game/core/ApplicationManager.h"
 #include "game/input/Inp.h"
 #include "game/input/PointerCursor.h"
+#include "game/interaction/DragInput.h"
 #include "game/interaction/MoveOnSinus.h"
 #include "game/interaction/WigglePose.h"
 #include "game/tools/FrameTools.h"
@@ -17,14 +16,8 @@ namespace game {
 
 namespace {
 
-bool ControllerInput() {
-    return ApplicationManager::currentInputType == InputType::Controller;
-}
-
-vl::Vec2 Stick() {
-    const vl::InputMap& a = vl::Input::Actions();
-    return {a.GetAxis("Move Horizontal"), a.GetAxis("Move Vertical")};
-}
+using DragInput::ControllerInput;
+using DragInput::Stick;
 
 float Now() {
     return static_cast<float>(FrameTools::Now());
@@ -183,12 +176,7 @@ vl::Routine TriggerSlider::AddDecayingWiggle() {
     mover->height = 0.04f;
     mover->addRandomOffset = false;
     pose.SetMotion(mover);
-    float remaining = 0.25f;
-    while (!isDragging && remaining > 0) {
-        const double dt = vl::World::Current()->time.deltaTime;
-        remaining -= static_cast<float>(dt);
-        co_await vl::WaitSeconds{dt};
-    }
+    co_await WigglePose::WaitOut(isDragging, 0.25f);
 }
 
 VL_REGISTER_TYPE(TriggerSlider)

@@ -1,8 +1,9 @@
 #pragma once
 // Places a short-lived copy of an effect object (a puff, leaves, splashes) where the player
 // tapped, but only when no trigger of another object reacted to the same tap: the manager
-// never presses it and fires it at the end of a quick tap. The engine has no particle
-// emitter, so the "particle" is a template copy that animates itself (a SpriteSwapAnimator).
+// never presses it and fires it at the end of a quick tap. The effect is a template copy that
+// plays itself: a frame animator on it is started, and a particle emitter that plays on
+// waking bursts on its own.
 #include <string>
 
 #include "engine/core/World.h"

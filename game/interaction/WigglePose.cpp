@@ -26,4 +26,12 @@ WigglePose::~WigglePose() {
     if (owner) *flag_ = false;
 }
 
+vl::Routine WigglePose::WaitOut(const bool& cut, float seconds) {
+    while (!cut && seconds > 0) {
+        const double dt = vl::World::Current()->time.deltaTime;
+        seconds -= static_cast<float>(dt);
+        co_await vl::WaitSeconds{dt};
+    }
+}
+
 }  // namespace game

@@ -18,6 +18,9 @@ class WigglePose {
     WigglePose& operator=(const WigglePose&) = delete;
 
     void SetMotion(vl::Component* motion) { motion_ = motion; }
+    // Waits out a wiggle of `seconds`, frame by frame, ending early once `cut` turns true
+    // (the player took hold of the object again).
+    static vl::Routine WaitOut(const bool& cut, float seconds);
 
   private:
     vl::Ref<vl::Component> owner_;

@@ -55,16 +55,16 @@ TEST(TextRender, ArabicSentenceWithALatinWordDrawsInDisplayOrder) {
     const uint32_t latinEnd = latinBegin + static_cast<uint32_t>(latin.size());
     float firstMin = 1e9f, latinMin = 1e9f, latinMax = -1e9f, lastMax = -1e9f;
     float vX = 0, dX = 0;
-    for (const GlyphQuad& q : layout.quads) {
+    for (const ShapedGlyph& q : layout.quads) {
         if (q.cluster < first.size())
-            firstMin = std::min(firstMin, q.x0);
+            firstMin = std::min(firstMin, q.min.x);
         else if (q.cluster >= latinBegin && q.cluster < latinEnd) {
-            latinMin = std::min(latinMin, q.x0);
-            latinMax = std::max(latinMax, q.x1);
-            if (q.cluster == latinBegin) vX = q.x0;
-            if (q.cluster == latinEnd - 1) dX = q.x0;
+            latinMin = std::min(latinMin, q.min.x);
+            latinMax = std::max(latinMax, q.max.x);
+            if (q.cluster == latinBegin) vX = q.min.x;
+            if (q.cluster == latinEnd - 1) dX = q.min.x;
         } else if (q.cluster >= latinEnd) {
-            lastMax = std::max(lastMax, q.x1);
+            lastMax = std::max(lastMax, q.max.x);
         }
     }
     EXPECT_GT(firstMin, latinMax);  // the first Arabic word right of the Latin one
@@ -76,8 +76,7 @@ TEST(TextRender, ArabicSentenceWithALatinWordDrawsInDisplayOrder) {
                                    atlas.Pixels());
     auto run = std::make_shared<GlyphRun>();
     run->atlas = tex;
-    for (const GlyphQuad& q : layout.quads)
-        run->quads.push_back(TextQuad{{q.x0, q.y0}, {q.x1, q.y1}, {q.u0, q.v0}, {q.u1, q.v1}});
+    for (const ShapedGlyph& q : layout.quads) run->quads.push_back(q);
     SpriteWorld world;
     SpriteItem item;
     item.glyphs = run;

@@ -170,7 +170,7 @@ TEST(AudioDevice, GameThreadDrivesVoicesWhileTheAudioThreadMixes) {
         // in the audio thread even when the voice is stolen (ASan watches this).
         const auto voice =
             mixer.Play(i % 5 == 0 ? Sine(300.0f + static_cast<float>(i), 0.02) : blip, params);
-        ASSERT_TRUE(voice.IsValid());
+        ASSERT_TRUE(voice);
         mixer.SetVolume(voice, 0.5f);
         if (i % 3 == 0) mixer.Stop(voice);
         voices.push_back(voice);

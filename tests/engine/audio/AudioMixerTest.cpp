@@ -393,12 +393,12 @@ TEST(AudioMixerVoices, FullPoolStealsTheLeastImportantOldestVoice) {
 
     // Same priority as the least important ones: the oldest of them goes.
     const auto fourth = play(128);
-    ASSERT_TRUE(fourth.IsValid());
+    ASSERT_TRUE(fourth);
     EXPECT_FALSE(mixer.IsPlaying(older));
     EXPECT_TRUE(mixer.IsPlaying(important));
     EXPECT_TRUE(mixer.IsPlaying(newer));
     EXPECT_TRUE(mixer.IsPlaying(fourth));
-    EXPECT_EQ(fourth.slot, older.slot);
+    EXPECT_EQ(fourth.index, older.index);
 
     // The stale handle of the stolen voice is harmless.
     mixer.Stop(older);
@@ -410,10 +410,10 @@ TEST(AudioMixerVoices, FullPoolStealsTheLeastImportantOldestVoice) {
     EXPECT_NEAR(MixFrames(mixer, 64)[10], 0.3f, 1e-5f);  // three voices of 0.1
 
     // Nothing is less important than a newcomer of priority 200: it doesn't play.
-    EXPECT_FALSE(play(200).IsValid());
+    EXPECT_FALSE(play(200));
     EXPECT_EQ(mixer.PlayingVoiceCount(), 3);
     // A more important newcomer takes a 128 voice, never the priority-0 one.
-    EXPECT_TRUE(play(10).IsValid());
+    EXPECT_TRUE(play(10));
     EXPECT_TRUE(mixer.IsPlaying(important));
     EXPECT_FALSE(mixer.IsPlaying(newer));
 
@@ -430,8 +430,8 @@ TEST(AudioMixerVoices, FullPoolStealsTheLeastImportantOldestVoice) {
 
 TEST(AudioMixerVoices, SilentClipsAndBadGroupsDontBreakPlay) {
     AudioMixer mixer;
-    EXPECT_FALSE(mixer.Play(nullptr, {}).IsValid());
-    EXPECT_FALSE(mixer.Play(MakeAudioClip("Empty", {}, 1, 48000), {}).IsValid());
+    EXPECT_FALSE(mixer.Play(nullptr, {}));
+    EXPECT_FALSE(mixer.Play(MakeAudioClip("Empty", {}, 1, 48000), {}));
     EXPECT_FALSE(mixer.IsPlaying(VoiceHandle{}));
     EXPECT_FALSE(mixer.IsPlaying(VoiceHandle{9999, 1}));
     mixer.Stop(VoiceHandle{9999, 1});

@@ -33,21 +33,21 @@ class TextFixture : public ::testing::Test {
 };
 
 // Quads whose character lies in the byte range [begin, end) of the plain text.
-inline std::vector<GlyphQuad> QuadsIn(const TextLayout& layout, size_t begin, size_t end) {
-    std::vector<GlyphQuad> out;
+inline std::vector<ShapedGlyph> QuadsIn(const TextLayout& layout, size_t begin, size_t end) {
+    std::vector<ShapedGlyph> out;
     for (const auto& q : layout.quads)
         if (q.cluster >= begin && q.cluster < end) out.push_back(q);
     return out;
 }
 
-inline float MinX(const std::vector<GlyphQuad>& quads) {
+inline float MinX(const std::vector<ShapedGlyph>& quads) {
     float v = 1e9f;
-    for (const auto& q : quads) v = std::min(v, q.x0);
+    for (const auto& q : quads) v = std::min(v, q.min.x);
     return v;
 }
-inline float MaxX(const std::vector<GlyphQuad>& quads) {
+inline float MaxX(const std::vector<ShapedGlyph>& quads) {
     float v = -1e9f;
-    for (const auto& q : quads) v = std::max(v, q.x1);
+    for (const auto& q : quads) v = std::max(v, q.max.x);
     return v;
 }
 

@@ -17,12 +17,12 @@ using testing::QuadsIn;
 using TextShaperTest = testing::TextFixture;
 
 // Clusters of a word's quads follow the x order the word's direction asks for.
-void ExpectReadingOrder(const std::vector<GlyphQuad>& quads, bool rightToLeft,
+void ExpectReadingOrder(const std::vector<ShapedGlyph>& quads, bool rightToLeft,
                         const std::string& what) {
     ASSERT_GE(quads.size(), 2u) << what;
-    std::vector<GlyphQuad> sorted = quads;
+    std::vector<ShapedGlyph> sorted = quads;
     std::sort(sorted.begin(), sorted.end(),
-              [](const GlyphQuad& a, const GlyphQuad& b) { return a.x0 < b.x0; });
+              [](const ShapedGlyph& a, const ShapedGlyph& b) { return a.min.x < b.min.x; });
     for (size_t i = 1; i < sorted.size(); ++i) {
         if (rightToLeft)
             EXPECT_LE(sorted[i].cluster, sorted[i - 1].cluster) << what;
@@ -111,7 +111,7 @@ TEST_F(TextShaperTest, WrapsAtWordBoundariesWithinTheWidth) {
     TextLayout layout = Lay("one two three four five six", options);
     EXPECT_EQ(LineTexts(layout), (std::vector<std::string>{"one two three", "four five six"}));
     for (const auto& l : layout.lines) EXPECT_LE(l.width, width);
-    for (const auto& q : layout.quads) EXPECT_LE(q.x1, width + 1.0f);
+    for (const auto& q : layout.quads) EXPECT_LE(q.max.x, width + 1.0f);
     EXPECT_GT(layout.lines[1].top, layout.lines[0].top);
 
     // Explicit line ends start new lines, empty ones included.
@@ -230,18 +230,18 @@ TEST_F(TextShaperTest, QuadsPointAtTheirGlyphsInTheAtlas) {
     ASSERT_EQ(layout.quads.size(), 12u);  // the space has no quad
     EXPECT_TRUE(atlas.IsDirty());
     for (const auto& q : layout.quads) {
-        EXPECT_GT(q.x1, q.x0);
-        EXPECT_GT(q.y1, q.y0);
-        EXPECT_FLOAT_EQ(q.u0, static_cast<float>(q.texX) / static_cast<float>(atlas.Width()));
-        EXPECT_FLOAT_EQ(
-            q.v1, static_cast<float>(q.texY + q.texHeight) / static_cast<float>(atlas.Height()));
+        EXPECT_GT(q.max.x, q.min.x);
+        EXPECT_GT(q.max.y, q.min.y);
+        EXPECT_FLOAT_EQ(q.uvMin.x, static_cast<float>(q.texX) / static_cast<float>(atlas.Width()));
+        EXPECT_FLOAT_EQ(q.uvMax.y, static_cast<float>(q.texY + q.texHeight) /
+                                       static_cast<float>(atlas.Height()));
         int ink = 0;
         for (int y = q.texY; y < q.texY + q.texHeight; ++y)
             for (int x = q.texX; x < q.texX + q.texWidth; ++x)
                 ink += atlas.Pixels()[y * atlas.Width() + x];
         EXPECT_GT(ink, 0) << "glyph " << q.glyph;
         // Glyphs stand on the baseline: letters reach above it.
-        EXPECT_LT(q.y0, layout.lines[0].baseline);
+        EXPECT_LT(q.min.y, layout.lines[0].baseline);
     }
     // The same text again uses the cached glyphs.
     const size_t cached = atlas.GlyphCount();

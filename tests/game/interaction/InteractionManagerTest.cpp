@@ -22,8 +22,7 @@
 #include "game/interaction/InteractionManager.h"
 #include "game/interaction/TriggerSpawnParticle.h"
 #include "game/scene/SpriteSwapAnimator.h"
-#include "tests/game/core/GameFixture.h"
-#include "tests/testkit/InputFeed.h"
+#include "tests/game/interaction/TapFixture.h"
 
 namespace game::test {
 namespace {
@@ -60,54 +59,15 @@ class ProbeTrigger : public TriggerBehaviour {
 };
 VL_REGISTER_TYPE(ProbeTrigger)
 
-class Interaction : public GameFixture {
+class Interaction : public TapFixture {
   protected:
     void SetUp() override {
-        GameFixture::SetUp();
+        TapFixture::SetUp();
         gCalls.clear();
-        vl::Input::Reset();
-        vl::Screen::Reset();
-        vl::Screen::SetSize(1280, 720);
-        vl::Input::State().SetScreenSize(1280, 720);
-        vl::Platform::ClearOverride();
-        vl::Audio::Reset();
-        vl::Audio::Mixer().Open(vl::AudioOutput::Recording);
-        vl::AudioClips::Clear();
         vl::Vibration::Instance().ClearRecorded();
         MobileVibrate::enabled = true;
-        ApplicationManager::currentInputType = InputType::Touch;
-        Inp::instance = {};
-        InteractionManager::instance = {};
-        world->SetContentRoot(VL_CONTENT_DIR);
-        vl::Graphics::SetContentRoot(VL_CONTENT_DIR);
-        vl::Input::Actions().LoadFile(VL_CONTENT_DIR "/input/bindings.json");  // as the app does
-        input_.Install(*world);
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        ApplicationManager::currentInputType = InputType::Touch;
-        ApplicationManager::onInputTypeChange.RemoveAllListeners();
-        InteractionManager::instance = {};
-        Inp::instance = {};
-        vl::Screen::Reset();
-        vl::Input::Reset();
-        vl::AudioClips::Clear();
-        vl::Audio::Reset();
     }
 
-    // A level with a camera, the manager, the tap sound and `objects` (JSON, comma-led).
-    void Level(const std::string& objects) {
-        Load(R"({"objects":[
-          {"name":"Main Camera","tag":"MainCamera","position":[0,0,-10],
-           "components":[{"type":"Camera","orthographicSize":5}]},
-          {"name":"Manager","components":[{"type":"InteractionManager","tapSmoke":"templates/TapSmoke.json"}]},
-          {"name":"Sounds","components":[{"type":"SoundResource","mixer":"audio/mixer.json",
-             "sounds":["audio/sounds/Tap.wav","audio/sounds/Pop.wav"]}]})" +
-             objects + "]}");
-        Step();
-        manager = InteractionManager::instance.get();
-        ASSERT_NE(manager, nullptr);
-    }
     // A tappable square of side 2 at (x, y, z) with probe triggers (component JSON).
     static std::string Box(const std::string& name, float x, float y, float z,
                            const std::string& triggers = R"({"type":"ProbeTrigger"})") {
@@ -116,33 +76,6 @@ class Interaction : public GameFixture {
                R"(],"components":[{"type":"BoxCollider2D","size":[2,2]},)" + triggers + "]}";
     }
 
-    vl::Vec2 Screen(float x, float y) { return vl::Camera::main()->WorldToScreenPoint({x, y, 0}); }
-    void Frame(std::function<void(vl::InputState&)> feed = {}, double dt = 1.0 / 60.0) {
-        input_.Add(std::move(feed));
-        Step(1, dt);
-    }
-    void Down(vl::Vec2 p) {
-        Frame([p](vl::InputState& s) { s.FeedTouch(vl::TouchPhase::Began, 1, 0, p, 0); });
-    }
-    void Hold(vl::Vec2 p, double seconds) {
-        Frame([p](vl::InputState& s) { s.FeedTouch(vl::TouchPhase::Stationary, 1, 0, p, 0); },
-              seconds);
-    }
-    void Up(vl::Vec2 p) {
-        Frame([p](vl::InputState& s) { s.FeedTouch(vl::TouchPhase::Ended, 1, 0, p, 0); });
-        Frame();
-    }
-    void Tap(float x, float y) {
-        const vl::Vec2 p = Screen(x, y);
-        Down(p);
-        Up(p);
-    }
-    int Sounds(std::string_view name) {
-        int n = 0;
-        for (const vl::PlayRecord& r : vl::Audio::Mixer().Records())
-            if (r.ClipName() == name) ++n;
-        return n;
-    }
     size_t Vibrations() { return vl::Vibration::Instance().Recorded().size(); }
     int PuffsPlaying() {
         int n = 0;
@@ -155,11 +88,6 @@ class Interaction : public GameFixture {
         Find(path)->GetComponents(all);
         return all.at(static_cast<size_t>(index));
     }
-
-    InteractionManager* manager = nullptr;
-
-  private:
-    vl::test::InputFeed input_;
 };
 
 using Calls = std::vector<std::string>;

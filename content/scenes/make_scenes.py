@@ -94,7 +94,8 @@ def main():
                {"name": "Demo-Forest", "path": "scenes/Demo-Forest.json"},
                {"name": "Demo-Settings", "path": "scenes/demo-settings.json"},
                {"name": "Demo-Controls", "path": "scenes/demo-controls.json"},
-               {"name": "Demo-Interface", "path": "scenes/demo-interface.json"}]
+               {"name": "Demo-Interface", "path": "scenes/demo-interface.json"},
+               {"name": "Demo-ForestLife", "path": "scenes/demo-forest-life.json"}]
     # The opening scene: the build settings first, so the level manager can read them when
     # it loads the save data.
     entries.append(write("Opening", {"objects": [

@@ -65,6 +65,12 @@ class Transform : public Component {
 
     const Mat4& localToWorldMatrix() const;
     Mat4 worldToLocalMatrix() const;
+    // Asks for the cache lines a sync reads (the world matrix and the version) ahead of use:
+    // a loop over many transforms is bound by memory, not by arithmetic.
+    void PrefetchWorld() const {
+        __builtin_prefetch(&world_);
+        __builtin_prefetch(&version_);
+    }
 
     // Bumped whenever this transform's world placement may have changed; systems that cache
     // world data (colliders, sprite batches) compare it.
@@ -85,6 +91,8 @@ class Transform : public Component {
         ++version_;
         ++changeCount_;
         dirty_ = true;
+        // All children's lines are asked for at once, so that their misses overlap.
+        for (Transform* c : children_) __builtin_prefetch(&c->version_, 1);
         for (Transform* c : children_) c->MarkDirty();
     }
     void DetachFromParent();

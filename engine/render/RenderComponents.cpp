@@ -138,7 +138,10 @@ void Graphics::SyncRenderers() {
     const std::vector<SpriteRenderer*>& rs = g.renderers;
     for (std::size_t i = 0; i < rs.size(); ++i) {
         if (i + 8 < rs.size()) __builtin_prefetch(rs[i + 8]);
-        if (i + 4 < rs.size()) g.sprites->Prefetch(rs[i + 4]->item_);
+        if (i + 4 < rs.size()) {
+            g.sprites->Prefetch(rs[i + 4]->item_);
+            rs[i + 4]->transform_->PrefetchWorld();
+        }
         rs[i]->Sync(*g.sprites, force);
     }
 }
@@ -166,6 +169,7 @@ void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& b) {
 }
 
 void SpriteRenderer::Awake() {
+    transform_ = transform();
     SpriteItem it;
     it.enabled = false;
     item_ = G().sprites->Create(it);
@@ -175,9 +179,11 @@ void SpriteRenderer::Awake() {
 }
 
 void SpriteRenderer::OnEnable() {
+    live_ = true;
     Sync(true);
 }
 void SpriteRenderer::OnDisable() {
+    live_ = false;
     if (SpriteItem* it = G().sprites->Edit(item_, SpriteChange::Bounds)) it->enabled = false;
 }
 
@@ -218,8 +224,7 @@ void SpriteRenderer::Sync(SpriteWorld& world, bool force) {
         bounds = true;
     }
     it->color = ToVec4(color);
-    GameObject* go = gameObject();
-    const bool enabled = this->enabled() && go->activeInHierarchy() && !IsDestroyed();
+    const bool enabled = live_ && this->enabled() && !IsDestroyed();
     if (it->flipX != flipX || it->flipY != flipY || it->enabled != enabled) {
         it->flipX = flipX;
         it->flipY = flipY;
@@ -234,7 +239,7 @@ void SpriteRenderer::Sync(SpriteWorld& world, bool force) {
                          gameObject());
         layerId_ = id < 0 ? 0 : id;
     }
-    Transform* t = go->transform();
+    Transform* t = transform_;
     if (force || t->version() != seenVersion_) {
         seenVersion_ = t->version();
         it->world = t->localToWorldMatrix();
@@ -243,7 +248,7 @@ void SpriteRenderer::Sync(SpriteWorld& world, bool force) {
     // The sorting group above is looked up again only when some hierarchy changed.
     if (force || Transform::hierarchyChangeCount() != seenHierarchy_) {
         seenHierarchy_ = Transform::hierarchyChangeCount();
-        auto* sg = go->GetComponentInParent<SortingGroup>();
+        auto* sg = gameObject()->GetComponentInParent<SortingGroup>();
         group_ = sg ? sg->handle() : SortGroupHandle{};
     }
     if (bounds) world.Mark(item_, SpriteChange::Bounds);

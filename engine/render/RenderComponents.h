@@ -139,6 +139,11 @@ class SpriteRenderer : public Behaviour {
     void Sync(bool force);
     void Sync(SpriteWorld& world, bool force);
     SpriteHandle item_;
+    // The object's transform (fixed for its life) and whether the renderer is active and
+    // enabled (kept by OnEnable and OnDisable): a sync of many renderers reads neither
+    // through the scene object, whose memory is elsewhere.
+    Transform* transform_ = nullptr;
+    bool live_ = false;
     std::shared_ptr<const Sprite> resolved_;
     bool codeSprite_ = false;
     // What the item was last brought up to date with: the fields' assignment counts, the

@@ -5,6 +5,7 @@
 #include "game/core/KeyInput.h"
 #include "game/core/Sett.h"
 #include "game/scene/Character.h"
+#include "game/scene/CharacterWalker.h"
 
 namespace game {
 
@@ -30,6 +31,7 @@ void SortWhileMoving::SetRenderers(const LevelTools::Renderers& renderers, bool 
 void SortWhileMoving::Start() {
     spriteRenderer = GetComponent<vl::SpriteRenderer>();
     character = GetComponent<Character>();
+    walker = GetComponent<CharacterWalker>();
 }
 
 void SortWhileMoving::LateUpdate() {
@@ -37,6 +39,12 @@ void SortWhileMoving::LateUpdate() {
 }
 
 void SortWhileMoving::Sort() {
+    SortGroupAndSprite();
+    // The group's order has moved: a walker re-orders the parts for its heading.
+    if (CharacterWalker* w = walker.get()) w->OnSort();
+}
+
+void SortWhileMoving::SortGroupAndSprite() {
     Character* c = character.get();
     if (relativeToRenderers.empty()) {
         if (c)

@@ -11,6 +11,7 @@
 namespace game {
 
 class Character;
+class CharacterWalker;
 
 class SortWhileMoving : public vl::Behaviour {
     VL_TYPE(SortWhileMoving, vl::Behaviour)
@@ -19,6 +20,7 @@ class SortWhileMoving : public vl::Behaviour {
     bool relativePush = false;
     vl::Ref<vl::SpriteRenderer> spriteRenderer;
     vl::Ref<Character> character;
+    vl::Ref<CharacterWalker> walker;
     int tmpSortOrder = 2147483647;
     LevelTools::Renderers tmpOverlappingRenderers;
 
@@ -28,6 +30,9 @@ class SortWhileMoving : public vl::Behaviour {
     void LateUpdate() override;
     // One sorting pass (what every frame does).
     void Sort();
+
+  private:
+    void SortGroupAndSprite();
 };
 
 class SortingFlattener : public vl::Behaviour {

@@ -211,6 +211,34 @@ TEST_F(WindowRun, FigureAboveTheTreesBaseIsBehindItAndBelowInFront) {
     EXPECT_GT(legFront.b, legFront.r) << legFront.r << "," << legFront.g << "," << legFront.b;
 }
 
+// In the living forest two walkers pass the oak; the run is the same every time (fixed steps,
+// no pauses on their lanes). Above the oak's base a walker goes behind it, below in front.
+TEST_F(WindowRun, ForestLifeWalkerPassesBehindATreeAboveItsBaseAndInFrontBelow) {
+    auto check = [](Rgb c, bool ok, const char* what) {
+        EXPECT_TRUE(ok) << what << ": " << c.r << "," << c.g << "," << c.b;
+    };
+    Capture("Demo-ForestLife", " --frames 120 --fixed-dt 0.0166667");
+    if (IsSkipped() || HasFatalFailure()) return;
+    // "Oak Behind" stands at the trunk: its right leg shows beside it, its left leg is hidden
+    // by the trunk and its body by the crown.
+    const Rgb leg = PixelAt(surface_, 515, 447);
+    check(leg, leg.b > leg.r + 30 && leg.b > leg.g + 20, "trouser beside the trunk");
+    const Rgb trunk = PixelAt(surface_, 506, 447);
+    check(trunk, trunk.r > trunk.g + 30 && trunk.g > trunk.b + 15, "trunk over the hidden leg");
+    const Rgb crown = PixelAt(surface_, 513, 425);
+    check(crown, crown.g > crown.r + 50 && crown.g > crown.b + 40, "crown over the body");
+    SDL_FreeSurface(surface_);
+    surface_ = nullptr;
+    fs::remove_all(dir_);
+    // Later "Oak Front" walks past below the base: its red shirt and dark hair cover the trunk.
+    Capture("Demo-ForestLife", " --frames 200 --fixed-dt 0.0166667");
+    if (IsSkipped() || HasFatalFailure()) return;
+    const Rgb shirt = PixelAt(surface_, 505, 468);
+    check(shirt, shirt.r > 180 && shirt.g < 110, "shirt over the trunk");
+    const Rgb hair = PixelAt(surface_, 505, 450);
+    check(hair, hair.r < 60 && hair.g < 60 && hair.b < 60, "hair over the trunk");
+}
+
 namespace {
 
 std::string ReadAll(const fs::path& p) {

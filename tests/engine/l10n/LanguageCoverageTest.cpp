@@ -110,7 +110,7 @@ TEST_F(LanguageCoverage, ShapingEveryTermGivesNoMissingGlyph) {
             TextLayout layout;
             shaper.Layout(markup, style, options, layout);
             quads += layout.quads.size();
-            for (const GlyphQuad& q : layout.quads)
+            for (const ShapedGlyph& q : layout.quads)
                 if (q.glyph == 0) {
                     ++missing;
                     ADD_FAILURE() << lang.code << ": missing glyph in \"" << text << "\"";

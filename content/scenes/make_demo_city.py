@@ -6,6 +6,8 @@ import json
 import math
 import os
 
+from scene_objects import call, obj  # noqa: E402
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ART = "art/city/city.svg#"
 WHITE = "art/demo.png#White"
@@ -29,24 +31,8 @@ def sprite(name, order=0, layer=None, color=None, flip=False):
     return r
 
 
-def obj(name, pos, comps=(), children=(), scale=None, rotation=None, oid=None):
-    o = {"name": name, "position": [pos[0], pos[1], 0], "components": list(comps)}
-    if oid is not None:
-        o["id"] = oid
-    if children:
-        o["children"] = list(children)
-    if scale is not None:
-        o["scale"] = scale
-    if rotation is not None:
-        o["rotation"] = rotation
-    return o
 
 
-def call(target, method, arg=None):
-    c = {"target": {"ref": target}, "method": method}
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 def bezier(p, t):

@@ -12,6 +12,9 @@ Run: python3 content/scenes/make_demo_forest_life.py
 """
 import json
 import os
+
+import scene_objects  # noqa: E402
+from scene_objects import call  # noqa: E402
 import random
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,22 +48,9 @@ def sprite(name, order=0, layer="Characters", color=None, flip=False):
 
 
 def obj(name, pos, comps=(), children=(), scale=None, oid=None):
-    o = {"name": name, "position": [round(pos[0], 3), round(pos[1], 3), 0],
-         "components": list(comps)}
-    if oid is not None:
-        o["id"] = oid
-    if children:
-        o["children"] = list(children)
-    if scale is not None:
-        o["scale"] = scale
-    return o
+    return scene_objects.obj(name, pos, comps, children, scale=scale, oid=oid, digits=3)
 
 
-def call(target, method, arg=None):
-    c = {"target": {"ref": target}, "method": method}
-    if arg is not None:
-        c["arg"] = arg
-    return c
 
 
 def line_path(objects, name, at, lower, higher):
